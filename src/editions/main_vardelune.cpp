@@ -1,0 +1,3 @@
+#include "editions/program.h"
+
+int main(int argc, char** argv) { return kz::runProgram(argc, argv, kz::Edition::French); }

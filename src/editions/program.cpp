@@ -1,0 +1,42 @@
+#include "editions/program.h"
+
+#include <QApplication>
+
+#include "board/form_tableau.h"
+#include "common/records.h"
+#include "forms/clock.h"
+#include "forms/forms.h"
+#include "forms/platform.h"
+#include "forms/random.h"
+#include "forms/sound.h"
+
+namespace kz {
+
+void registerAllForms(Forms& forms)
+{
+    registerBoard(forms);
+}
+
+const char* editionTitle(Edition edition)
+{
+    return edition == Edition::English ? "Kadenzola Music Theory" : "Kadenzola Solfège";
+}
+
+int runProgram(int argc, char** argv, Edition edition)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
+    app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
+    installFonts();
+    ensureRecordFolders();
+
+    RealClock clock;
+    RealRandom random;
+    SilentSound sound;
+    Forms forms(edition, clock, random, sound);
+    registerAllForms(forms);
+    forms.show(QStringLiteral("Form_tableau"));
+    return app.exec();
+}
+
+} // namespace kz

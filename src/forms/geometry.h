@@ -1,0 +1,31 @@
+#pragma once
+
+class QWidget;
+
+namespace kz {
+
+// Places are kept in whole twips, as the windows are designed; pixels are only for the screen.
+inline constexpr int kTwipsPerPixel = 15;
+
+int twipsToPixels(int twips);
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+void placeTwips(QWidget* widget, const TwipsRect& rect);
+void moveTwips(QWidget* widget, int left, int top);
+void setLeftTwips(QWidget* widget, int left);
+void setTopTwips(QWidget* widget, int top);
+void resizeTwips(QWidget* widget, int width, int height);
+
+int leftTwips(const QWidget* widget);
+int topTwips(const QWidget* widget);
+int widthTwips(const QWidget* widget);
+int heightTwips(const QWidget* widget);
+TwipsRect twipsRect(const QWidget* widget);
+
+} // namespace kz

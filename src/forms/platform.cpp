@@ -1,0 +1,78 @@
+#include "forms/platform.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+namespace kz {
+
+void centrer_fenetre(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    window->move(area.left() + (area.width() - window->width()) / 2,
+                 area.top() + (area.height() - window->height()) / 2);
+}
+
+void retirer_fermer(QWidget* window)
+{
+    window->setWindowFlag(Qt::CustomizeWindowHint, true);
+    window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+QString installFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NotoMusic-Regular.ttf"));
+    const QStringList families = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString{} : families.first();
+}
+
+QFont designFont(const QString& family, double points, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(qRound(points * 4.0 / 3.0));
+    font.setBold(bold);
+    return font;
+}
+
+QCursor makeCustomPointer()
+{
+    // A gold arrow with a dark outline and a small note head at its tail.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(32, 32) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(1, 1);
+    arrow.lineTo(1, 22);
+    arrow.lineTo(6.5, 17);
+    arrow.lineTo(10.5, 26);
+    arrow.lineTo(14.5, 24.2);
+    arrow.lineTo(10.5, 15.5);
+    arrow.lineTo(17.5, 15.5);
+    arrow.closeSubpath();
+    QLinearGradient gold(0, 0, 16, 26);
+    gold.setColorAt(0, QColor(255, 236, 140));
+    gold.setColorAt(1, QColor(214, 160, 20));
+    p.setPen(QPen(QColor(40, 25, 0), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(gold);
+    p.drawPath(arrow);
+    p.setBrush(QColor(40, 25, 0));
+    p.translate(22.5, 25.5);
+    p.rotate(-20);
+    p.drawEllipse(QPointF(0, 0), 3.6, 2.6);
+    p.end();
+    return QCursor(pixmap, 1, 1);
+}
+
+} // namespace kz

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCursor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace kz {
+
+// Centres a window on its screen: left = (screen width - window width) / 2, top likewise.
+void centrer_fenetre(QWidget* window);
+
+// Removes the window's close box; the window then ignores close requests (see Form).
+void retirer_fermer(QWidget* window);
+
+// Maps the designed text fonts onto installed ones and loads the embedded music font.
+// Returns the music font's family, empty when it could not be loaded.
+QString installFonts();
+
+// A text font sized in pixels at 96 dpi, so a text fits its label on every screen.
+QFont designFont(const QString& family, double points, bool bold = false);
+
+// The program's own mouse pointer for every clickable control.
+QCursor makeCustomPointer();
+
+} // namespace kz
