@@ -23,7 +23,7 @@ bench: build
 	@for b in $(BUILD)/tests/bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen "$$b"; done; true
 
 sounds:
-	tools/render-sounds
+	BUILD=$(abspath $(BUILD)) tools/render-sounds
 
 clean:
 	rm -rf $(BUILD)
