@@ -4,6 +4,7 @@
 
 #include "board/form_tableau.h"
 #include "common/records.h"
+#include "common/sound_player.h"
 #include "forms/clock.h"
 #include "forms/forms.h"
 #include "forms/platform.h"
@@ -32,7 +33,8 @@ int runProgram(int argc, char** argv, Edition edition)
 
     RealClock clock;
     RealRandom random;
-    SilentSound sound;
+    SoundPlayer sound;
+    sound.load();
     Forms forms(edition, clock, random, sound);
     registerAllForms(forms);
     forms.show(QStringLiteral("Form_tableau"));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "audio.h"
+
+namespace kz::tools {
+
+// From the first audible sample (less a millisecond), `seconds` long, padded with silence.
+StereoBuffer trimToOnset(const StereoBuffer& sound, double seconds);
+
+// Loudness of the attack: the K-weighted mean square of the first 400 ms, both channels summed,
+// in dB (the momentary loudness of ITU-R BS.1770, which weighs a bass and a treble note alike).
+double attackLoudness(const StereoBuffer& sound);
+
+void applyGain(StereoBuffer& sound, double decibels);
+
+// Raised-cosine fades, so the wave starts and ends at zero and makes no click.
+void applyFades(StereoBuffer& sound, double fadeInSeconds, double fadeOutSeconds);
+
+double peakDecibels(const StereoBuffer& sound);
+
+} // namespace kz::tools
