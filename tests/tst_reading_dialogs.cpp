@@ -97,14 +97,17 @@ private slots:
     // With the game's effects off the win is silent, and still recorded.
     void wonSilentlyWithEffectsOff()
     {
-        TrebleGame game;
+        TrebleGame game(Edition::French);
         game.env.writeFile(RecordFile::niveauSol, "1\r\n");
         game.launch(1);
         game.click("Image_son");
         game.play();
         game.control("Text_points")->setText(QStringLiteral("200"));
         game.env.advance(60000);
-        QVERIFY(dialog(game, kWon));
+        Form* won = dialog(game, kWon);
+        QVERIFY(won);
+        QCOMPARE(won->control<QLabel>("Label3")->text(), QStringLiteral("Tu as obtenu plus de 200 points"));
+        QCOMPARE(won->control<QLabel>("Label1")->text(), QStringLiteral("Veux-tu commencer le niveau supérieur?"));
         QVERIFY(game.env.sound().played().isEmpty());
         QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
     }

@@ -76,29 +76,30 @@ constexpr WindowLayout kEnglish{
     {1380, 6720, 795, 1200},
 };
 
-constexpr WindowLayout kFrench{
-    9930, 7995,
-    {0, 0, 9900, 5550},
-    {3945, 360, 2055, 375},
-    {2520, 1020, 4875, 1245},
-    {600, 360, 2340, 375},
-    {2820, 360, 540, 375},
-    {600, 360, 840, 375},
-    {1320, 1620, 1920}, 360,
-    {7500, 360, 1080, 375},
-    {8700, 360, 660, 375},
-    {6120, 720, 2460, 375},
-    {8700, 720, 660, 375},
-    {3645, 840, 2655, 495},
-    {3705, 1260, 2535, 435},
-    {4035, 1680, 1875, 675},
-    {answer(2400, 5460), answer(3705, 5460), answer(5010, 5460), answer(6300, 5460),
-     answer(5730, 6720), answer(4350, 6720), answer(2970, 6720)},
-    answer(8700, 5520),
-    answer(8700, 6780),
-    answer(60, 6780),
-    {1380, 6720, 795, 1200},
-};
+// The French edition moves a few controls to fit its texts.
+constexpr WindowLayout frenchLayout()
+{
+    WindowLayout l = kEnglish;
+    l.timeHeading.width = 2340;
+    l.time.left = 2820;
+    l.livesHeading.width = 840;
+    l.livesLefts[0] = 1320;
+    l.livesLefts[1] = 1620;
+    l.livesLefts[2] = 1920;
+    l.points = {8700, 360, 660, 375};
+    l.bestHeading = {6120, 720, 2460, 375};
+    l.best.left = 8700;
+    l.endHeading.top = 840;
+    l.endVerdict.top = 1260;
+    l.endResult.top = 1680;
+    const int answerLefts[kNoteNameCount] = {2400, 3705, 5010, 6300, 5730, 4350, 2970};
+    for (int n = 0; n < kNoteNameCount; ++n)
+        l.answers[n].left = answerLefts[n];
+    l.sound.top = 6780;
+    l.back.top = 6780;
+    return l;
+}
+
 
 constexpr DialogLayout kWon{
     3825, 3405, "Label3", {428, 300, 3015, 615}, 11.25, "Label1", {368, 1080, 3135, 675}, 11.25,
@@ -142,7 +143,7 @@ const ClefTable kTreble{
     true,
     {true, false},
     nullptr,
-    {kEnglish, kFrench},
+    {kEnglish, frenchLayout()},
     {kWon, kWon},
     {kLostEnglish, kLostFrench},
 };
