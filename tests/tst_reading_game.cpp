@@ -276,6 +276,9 @@ private slots:
         QTest::newRow("top, up") << 20 << 0.9 << 19 << 5;
         QTest::newRow("top, down") << 20 << 0.1 << 19 << 5;
         QTest::newRow("middle, down") << 12 << 0.1 << 11 << 13;
+        // A turn run before any Play finds no step yet; it still lands on the walk.
+        QTest::newRow("no step yet, down") << 0 << 0.1 << 2 << 0;
+        QTest::newRow("past the top, up") << 40 << 0.9 << 19 << 5;
     }
     void walkTurnsBackAtItsEnds()
     {
@@ -285,7 +288,8 @@ private slots:
         QFETCH(int, row);
         TrebleGame game;
         game.launch(2);
-        game.putNote(clef_walkRow(game, step));
+        if (step >= 1 && step <= 20)
+            game.putNote(clef_walkRow(game, step));
         game.state().numero_note = qint16(step);
         game.env.random().push(draw);
         game.command("recommence2")->setValue(true);
