@@ -10,12 +10,14 @@
 #include "forms/platform.h"
 #include "forms/random.h"
 #include "forms/sound.h"
+#include "reading/reading_games.h"
 
 namespace kz {
 
 void registerAllForms(Forms& forms)
 {
     registerBoard(forms);
+    reading::registerReadingGames(forms);
 }
 
 const char* editionTitle(Edition edition)

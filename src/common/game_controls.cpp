@@ -1,0 +1,78 @@
+#include "common/game_controls.h"
+
+#include <QLabel>
+
+#include "forms/form.h"
+#include "forms/forms.h"
+#include "forms/hidden_command.h"
+#include "forms/picture_button.h"
+
+namespace kz {
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const TwipsRect& place,
+                  const LabelStyle& style)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(style.font);
+    label->setAlignment(style.alignment);
+    label->setWordWrap(style.wraps);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, style.ink);
+    if (style.ground) {
+        p.setColor(QPalette::Window, *style.ground);
+        label->setAutoFillBackground(true);
+    }
+    label->setPalette(p);
+    placeTwips(label, place);
+    return label;
+}
+
+QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, const QPixmap& picture)
+{
+    auto* image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setPixmap(picture);
+    placeTwips(image, place);
+    return image;
+}
+
+PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,
+                                 const QPixmap& pressed, const QString& toolTip)
+{
+    auto* button = new PictureButton(form, name, form->pointer());
+    button->setPictures(normal, pressed);
+    button->setToolTip(toolTip);
+    placeTwips(button, place);
+    return button;
+}
+
+QSize pixelSize(const TwipsRect& place) { return {twipsToPixels(place.width), twipsToPixels(place.height)}; }
+
+int captionNumber(const QLabel* label) { return label->text().trimmed().toInt(); }
+
+void addToCaption(QLabel* label, int delta) { label->setText(QString::number(captionNumber(label) + delta)); }
+
+namespace {
+const QString kBoard = QStringLiteral("Form_tableau");
+}
+
+void refreshBoardLevels(Forms& forms)
+{
+    if (Form* board = forms.get(kBoard)) {
+        if (auto* refresh = board->control<HiddenCommand>(QStringLiteral("Command_fichier")))
+            refresh->setValue(true);
+    }
+}
+
+void returnToBoard(Forms& forms, const QString& gameWindow, bool refreshLevels)
+{
+    if (Form* board = forms.get(kBoard))
+        board->unsetCursor();
+    forms.unload(gameWindow);
+    forms.show(kBoard);
+    if (refreshLevels)
+        refreshBoardLevels(forms);
+}
+
+} // namespace kz

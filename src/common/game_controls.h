@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+#include <optional>
+
+#include "forms/geometry.h"
+
+class QLabel;
+class QWidget;
+
+namespace kz {
+
+class Form;
+class Forms;
+class PictureButton;
+
+// How a designed label looks: its font, its text colour, an opaque ground or none, where the
+// text stands and whether it wraps.
+struct LabelStyle {
+    QFont font;
+    QColor ink;
+    std::optional<QColor> ground;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool wraps = false;
+};
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const TwipsRect& place,
+                  const LabelStyle& style);
+
+// An image control showing one picture (or none yet).
+QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, const QPixmap& picture = {});
+
+// A picture button with its normal and pressed pictures and the program's pointer.
+PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,
+                                 const QPixmap& pressed, const QString& toolTip = {});
+
+// The pixel size of a place, for painting its picture.
+QSize pixelSize(const TwipsRect& place);
+
+// A caption that holds a whole number ("0", "-3"), read and rewritten as decimal text.
+int captionNumber(const QLabel* label);
+void addToCaption(QLabel* label, int delta);
+
+// The board's level refresh (its hidden `Command_fichier`); touching the board loads it hidden.
+void refreshBoardLevels(Forms& forms);
+
+// Every way back to the board: the board's default pointer, the game window unloaded, the board
+// shown, and for the games' Back buttons the board's level refresh.
+void returnToBoard(Forms& forms, const QString& gameWindow, bool refreshLevels);
+
+} // namespace kz

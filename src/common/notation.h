@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+#include "forms/geometry.h"
+
+// The one painter of music notation: staves with their clef and the note pictures that stand over
+// them. Glyphs come from the music font; lines are drawn. Every picture is painted once at its
+// size and shared.
+namespace kz::notation {
+
+enum class Clef { Treble, Bass };
+enum class Ink { Black, Red };
+
+// A five-line staff as its window shows it. A pitch's place is a step: 0 the bottom line, 1 the
+// space above it, up to 8 the top line; ledger lines stand at the even steps outside 0..8.
+struct Staff {
+    Clef clef = Clef::Treble;
+    TwipsRect place;          // the staff picture in its window
+    int bottomLineTwips = 0;  // the window's y of the bottom line
+    double stepTwips = 0;     // from a line to the next space
+};
+
+// The music font's family, loaded once.
+QString musicFamily();
+
+// The staff picture, the size of its place.
+QPixmap staffPicture(const Staff& staff);
+
+// A note picture of `sizeTwips` square whose frame stands at `topTwips` in the window: its head on
+// the line or space of `step`, with the ledger lines of that place across the picture.
+QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips = 480);
+
+// Where a note picture puts its head and ledger lines, in the picture's own pixels.
+struct NoteLayout {
+    double headCentreY = 0;
+    double headHalfHeight = 0;
+    QList<int> ledgerRows; // the pixel row of each ledger line
+};
+NoteLayout noteLayout(const Staff& staff, int step, int topTwips);
+
+// The ledger lines a step needs, from the staff outwards (empty inside the staff).
+QList<int> ledgerSteps(int step);
+
+// The window's pixel row of the line at an even step; lines are one pixel thick and crisp.
+int lineRow(const Staff& staff, int step);
+// The window's y of a step's centre: a line's middle, or halfway between two lines.
+double stepCentreY(const Staff& staff, int step);
+
+} // namespace kz::notation

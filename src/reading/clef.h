@@ -1,0 +1,157 @@
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "common/notation.h"
+#include "forms/edition.h"
+#include "forms/geometry.h"
+
+// The values by which one reading game differs from another. The engine reads them; each clef
+// (treble, bass, grand staff) is one table of them.
+namespace kz::reading {
+
+enum class NoteName { Do, Re, Mi, Fa, Sol, La, Si };
+inline constexpr int kNoteNameCount = 7;
+
+// The chase's ghost pictures, by the ledger lines they carry.
+enum class Holder {
+    None,      // a landmark row: never a chase target
+    Plain,     // Image_pacman10: no ledger line
+    Through,   // image_pacman2: one line through the head
+    ThroughAndBelow, // Image_pacman3
+    ThreeAbove,      // Image_pacman4: three lines, the head on the lowest
+    OneBelow,        // Image_pacman5
+    TwoBelow,        // Image_pacman6
+    TwoHeadOnLower,  // image_pacman7
+    OneAbove,        // image_pacman8
+    TwoAbove,        // image_pacman9
+};
+
+// One row of `table_notes`: one note picture of the window.
+struct NoteRow {
+    NoteName name;
+    bool landmark;    // drawn red
+    int step;         // its place on the staff (0 the bottom line)
+    int top;          // twips; the picture's frame, fixed for the window's life
+    int sound;        // son_note
+    Holder holder;    // the ghost's picture when the row is the chase's target
+    int pacmanOffset; // twips from the ghost's Top to Pacman's
+};
+
+struct RowRange {
+    int first = 0;
+    int last = -1;
+    constexpr bool contains(int row) const { return row >= first && row <= last; }
+    constexpr int count() const { return last - first + 1; }
+};
+
+// How a level puts up its next note: `recommence1` .. `recommence4`.
+enum class LevelKind { Landmarks, Walk, Random, Chase };
+inline constexpr int kLevelKindCount = 4;
+
+// One level of a game, in the order its flags are tested.
+struct LevelDef {
+    LevelKind kind;
+    const char* flag;    // drapeau_niveau: the label whose visibility marks the level
+    const char* command; // its set-up
+    RowRange judged;     // the rows its answers look at
+    int startRow = -1;   // the note Play shows before the first turn (static levels)
+    std::span<const int> hiddenByPlay = {}; // the rows Play hides first; empty: every row
+};
+
+struct EditionText {
+    const char* english;
+    const char* french;
+    const char* in(Edition edition) const { return byEdition(edition, english, french); }
+};
+
+// Where the window's controls stand, in one edition.
+struct WindowLayout {
+    int width;
+    int height;
+    TwipsRect background;   // Image3
+    TwipsRect description;  // Label_description
+    TwipsRect description2; // Label_description2
+    TwipsRect timeHeading;  // Label_titre_temps_restant
+    TwipsRect time;         // Text_temps
+    TwipsRect livesHeading; // Label_text_vies
+    int livesLefts[3];      // Image_vie1 .. Image_vie3
+    int livesTop;
+    TwipsRect scoreHeading; // Label7
+    TwipsRect points;       // Text_points
+    TwipsRect bestHeading;  // Label_titre_best_score
+    TwipsRect best;         // Label_best_score
+    TwipsRect endHeading;   // Label_fin_du_jeu
+    TwipsRect endVerdict;   // Label_fin_du_jeu_score
+    TwipsRect endResult;    // Label_resultat_score
+    TwipsRect answers[kNoteNameCount]; // Image_do .. Image_si, by note name
+    TwipsRect play;         // Image_recommencer
+    TwipsRect sound;        // Image_son
+    TwipsRect back;         // Image_retour
+    TwipsRect metronome;    // Metronome_stop
+};
+
+// A level-won or level-lost dialog, in one edition.
+struct DialogLayout {
+    int width;
+    int height;
+    const char* topLine; // the control's name
+    TwipsRect top;
+    double topPoints;
+    const char* question;
+    TwipsRect questionPlace;
+    double questionPoints;
+    TwipsRect yes;
+    TwipsRect no;
+};
+
+// The level a won dialog writes into the level file: one row per saved level (from 1), one column
+// per won timed level (from 1), 0 where the table has no cell.
+using ProgressRow = std::array<int, 3>;
+inline constexpr ProgressRow kFourLevelProgress[] = {{2, 2, 2}, {2, 3, 0}, {3, 3, 4}, {4, 4, 4}};
+
+struct ClefTable {
+    const char* window;
+    const char* wonDialog;
+    const char* lostDialog;
+
+    notation::Staff staff; // Image_base
+    std::span<const NoteRow> rows;
+    int noteLeft; // every note picture's Left
+    std::span<const LevelDef> levels;
+
+    // Level 1: the landmark names judged, the landmark rows and their draw.
+    NoteName landmarkNames[2];
+    RowRange landmarkRows;
+    // Level 2: the row of each step of the walk, from step 1.
+    std::span<const int> walk;
+    // Level 3: the rows drawn, and the row shown when the top row is drawn again.
+    RowRange randomRows;
+    int randomTopAgain;
+    // The chase's targets.
+    RowRange chaseRows;
+
+    int startNumero; // numero_note set by Play in the static levels
+    EditionText subtitles[3];
+    const char* levelFile;
+    std::span<const ProgressRow> progress;
+    const char* scoreFile;
+    int metronomeMs;
+
+    bool errorSoundFirst;          // a wrong answer sounds before it takes the points
+    bool windowHidesBeforeDialog;  // the countdown hides the window (else the dialog does)
+    bool pointsClearedAtEnd[2];    // by edition: the countdown's end writes "0" into the points
+    const char* wonPoints;         // what the won dialog writes into the points, or null
+
+    WindowLayout layout[2];        // by edition
+    DialogLayout wonLayout[2];
+    DialogLayout lostLayout[2];
+
+    const WindowLayout& layoutIn(Edition e) const { return layout[int(e)]; }
+    int levelCount() const { return int(levels.size()); }
+};
+
+const ClefTable& trebleClef();
+
+} // namespace kz::reading

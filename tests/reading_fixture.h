@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QLabel>
+#include <QTest>
+
+#include "fixture/test_env.h"
+#include "forms/flags.h"
+#include "forms/form.h"
+#include "forms/hidden_command.h"
+#include "forms/timer.h"
+#include "reading/clef.h"
+#include "reading/reading_window.h"
+
+namespace kz::test {
+
+// The board as the reading game sees it: a window with a level refresh that counts its runs.
+class ProbeBoard : public Form {
+public:
+    explicit ProbeBoard(Forms& forms) : Form(forms, QStringLiteral("Form_tableau"), 3000, 2000)
+    {
+        addCommand(QStringLiteral("Command_fichier"))->setAction([this] { ++refreshes; });
+    }
+    int refreshes = 0;
+};
+
+// The treble game driven as a learner drives it, through its named controls.
+class TrebleGame {
+public:
+    static inline const QString kWindow = QStringLiteral("Form_lecture_sol");
+
+    explicit TrebleGame(Edition edition = Edition::English) : env(edition)
+    {
+        env.forms().registerForm(QStringLiteral("Form_tableau"), [](Forms& f) { return new ProbeBoard(f); });
+    }
+
+    TestEnv env;
+
+    Form* window() { return env.forms().get(kWindow); }
+    bool loaded() { return env.forms().isLoaded(kWindow); }
+    ProbeBoard* board() { return env.forms().get<ProbeBoard>(QStringLiteral("Form_tableau")); }
+    reading::ReadingState& state() { return env.forms().state<reading::ReadingState>(kWindow); }
+    const reading::ClefTable& clef() const { return reading::trebleClef(); }
+
+    template <class T = QLabel>
+    T* control(const QString& name) { return window()->control<T>(name); }
+    HiddenCommand* command(const QString& name) { return control<HiddenCommand>(name); }
+    QString text(const QString& name) { return control<QLabel>(name)->text(); }
+    bool shown(const QString& name) { return ownVisible(control<QWidget>(name)); }
+    QLabel* note(int row) { return control(QStringLiteral("Image_note(%1)").arg(row)); }
+    Timer* timer(const QString& name) { return control<Timer>(name); }
+
+    // The board's launch: the level command, then the window shown.
+    void launch(int level)
+    {
+        command(QStringLiteral("Command_niveau%1").arg(level))->setValue(true);
+        env.forms().show(kWindow);
+    }
+    void click(const QString& name) { TestEnv::click(control<QWidget>(name)); }
+    void play() { click(QStringLiteral("Image_recommencer")); }
+
+    QList<int> visibleNotes()
+    {
+        QList<int> rows;
+        for (int row = 0; row < int(clef().rows.size()); ++row) {
+            if (ownVisible(note(row)))
+                rows.append(row);
+        }
+        return rows;
+    }
+    // The one note on the staff; -1 when there is not exactly one.
+    int currentNote()
+    {
+        const QList<int> rows = visibleNotes();
+        return rows.size() == 1 ? rows.first() : -1;
+    }
+    // Puts one note on the staff, as a turn leaves it.
+    void putNote(int row)
+    {
+        for (int r = 0; r < int(clef().rows.size()); ++r)
+            note(r)->setVisible(r == row);
+    }
+
+    static QString pictureOf(reading::NoteName name)
+    {
+        static const char* names[] = {"Image_do", "Image_re", "Image_mi", "Image_fa", "Image_sol", "Image_la", "Image_si"};
+        return QString::fromLatin1(names[int(name)]);
+    }
+    void answer(reading::NoteName name) { click(pictureOf(name)); }
+    // Names the note on the staff rightly, or wrongly with the next name.
+    void answerRight() { answer(clef().rows[currentNote()].name); }
+    void answerWrong() { answer(reading::NoteName((int(clef().rows[currentNote()].name) + 1) % 7)); }
+    int points() { return text(QStringLiteral("Text_points")).toInt(); }
+};
+
+} // namespace kz::test

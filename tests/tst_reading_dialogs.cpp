@@ -1,0 +1,272 @@
+#include "common/records.h"
+#include "forms/picture_button.h"
+#include "reading/level_dialogs.h"
+#include "reading_fixture.h"
+
+using namespace kz;
+using namespace kz::reading;
+using kz::test::TestEnv;
+using kz::test::TrebleGame;
+
+Q_DECLARE_METATYPE(kz::Edition)
+
+namespace {
+
+const QString kWon = QStringLiteral("Form_gagner");
+const QString kLost = QStringLiteral("Form_Perdu");
+
+// Plays a level to its end with the given final points.
+void finishLevel(TrebleGame& game, int level, int points)
+{
+    game.launch(level);
+    game.play();
+    game.control("Text_points")->setText(QString::number(points));
+    game.env.advance(60000);
+}
+
+Form* dialog(TrebleGame& game, const QString& name) { return game.env.forms().loaded(name); }
+
+void clickIn(TrebleGame& game, const QString& dialogName, const char* control)
+{
+    TestEnv::click(dialog(game, dialogName)->control<QWidget>(QString::fromLatin1(control)));
+}
+
+} // namespace
+
+class ReadingDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The level file after a win, for every saved value and won level; the Part's table first,
+    // then the values it has no cell for.
+    void progressAfterAWin_data()
+    {
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QByteArray>("written");
+        const char* table[4][3] = {{"2", "2", "2"}, {"2", "3", nullptr}, {"3", "3", "4"}, {"4", "4", "4"}};
+        for (int saved = 1; saved <= 4; ++saved) {
+            for (int level = 1; level <= 3; ++level) {
+                const char* cell = table[saved - 1][level - 1];
+                const QByteArray written = cell ? QByteArray(cell) : QByteArray::number(level + 1);
+                QTest::addRow("saved %d, level %d won", saved, level)
+                    << QByteArray::number(saved) + "\r\n" << level << written + "\r\n";
+            }
+        }
+        QTest::newRow("no file, level 1") << QByteArray() << 1 << QByteArray("2\r\n");
+        QTest::newRow("saved 0, level 2") << QByteArray("0\r\n") << 2 << QByteArray("3\r\n");
+        QTest::newRow("saved -1, level 1") << QByteArray("-1\r\n") << 1 << QByteArray("2\r\n");
+        QTest::newRow("saved 5, level 1") << QByteArray("5\r\n") << 1 << QByteArray("2\r\n");
+        QTest::newRow("saved 99, level 3") << QByteArray("99\r\n") << 3 << QByteArray("4\r\n");
+        // A file with no number reads as level 1, as every level record does.
+        QTest::newRow("not a number, level 2") << QByteArray("abc") << 2 << QByteArray("2\r\n");
+    }
+    void progressAfterAWin()
+    {
+        QFETCH(QByteArray, saved);
+        QFETCH(int, level);
+        QFETCH(QByteArray, written);
+        TrebleGame game;
+        if (!saved.isNull())
+            game.env.writeFile(RecordFile::niveauSol, saved);
+        finishLevel(game, level, 200);
+        QVERIFY(dialog(game, kWon));
+        QCOMPARE(game.env.readFile(RecordFile::niveauSol), written);
+    }
+
+    // As it opens, the won dialog clears and hides the game, refreshes the board, and cheers.
+    void wonDialogOpensOverAClearedGame()
+    {
+        TrebleGame game;
+        game.board()->hide();
+        finishLevel(game, 2, 230);
+        Form* won = dialog(game, kWon);
+        QVERIFY(won && won->isVisible());
+        QCOMPARE(game.board()->refreshes, 1);
+        QVERIFY(!game.board()->isVisible());
+        QCOMPARE(game.env.sound().last(), 101);
+        QVERIFY(!game.window()->isVisible());
+        QVERIFY(game.visibleNotes().isEmpty());
+        QVERIFY(!game.shown("Image_pacman") && !game.shown("Image_bigman_stop"));
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        QCOMPARE(won->size(), QSize(255, 227));
+        QCOMPARE(won->control<QLabel>("Label3")->text(), QStringLiteral("You obtained more than 200 points"));
+        QCOMPARE(won->control<QLabel>("Label1")->text(), QStringLiteral("Do you want to start the next level?"));
+    }
+
+    // With the game's effects off the win is silent, and still recorded.
+    void wonSilentlyWithEffectsOff()
+    {
+        TrebleGame game(Edition::French);
+        game.env.writeFile(RecordFile::niveauSol, "1\r\n");
+        game.launch(1);
+        game.click("Image_son");
+        game.play();
+        game.control("Text_points")->setText(QStringLiteral("200"));
+        game.env.advance(60000);
+        Form* won = dialog(game, kWon);
+        QVERIFY(won);
+        QCOMPARE(won->control<QLabel>("Label3")->text(), QStringLiteral("Tu as obtenu plus de 200 points"));
+        QCOMPARE(won->control<QLabel>("Label1")->text(), QStringLiteral("Veux-tu commencer le niveau supérieur?"));
+        QVERIFY(game.env.sound().played().isEmpty());
+        QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
+    }
+
+    // Yes sets the next level up in the game window, which waits for Play.
+    void wonYesSetsUpTheNextLevel_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("after level 1") << 1 << "LEVEL 2";
+        QTest::newRow("after level 2") << 2 << "LEVEL 3";
+        QTest::newRow("after level 3: the chase") << 3 << "LEVEL 4";
+    }
+    void wonYesSetsUpTheNextLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, title);
+        TrebleGame game;
+        game.env.writeFile(RecordFile::scoreSol, "340\r\n");
+        finishLevel(game, level, 250);
+        clickIn(game, kWon, "Image_oui");
+        QVERIFY(!game.env.forms().isLoaded(kWon));
+        QVERIFY(game.window()->isVisible() && game.window()->isEnabled());
+        QCOMPARE(game.text("Label_description"), title);
+        QVERIFY(game.shown(QStringLiteral("Label%1").arg(level + 1)));
+        QCOMPARE(game.text("Text_points"), QStringLiteral("0"));
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        if (level == 3)
+            QCOMPARE(game.text("Label_best_score"), QStringLiteral("340"));
+    }
+
+    // No shows the stopped game at the same level; Play replays it.
+    void wonNoReturnsToTheStoppedGame()
+    {
+        TrebleGame game;
+        game.env.writeFile(RecordFile::niveauSol, "2\r\n");
+        finishLevel(game, 2, 260);
+        clickIn(game, kWon, "Image_non");
+        QVERIFY(!game.env.forms().isLoaded(kWon));
+        QVERIFY(game.window()->isVisible());
+        QVERIFY(game.shown("Label2"));
+        QCOMPARE(game.text("Text_points"), QStringLiteral("0"));
+        QVERIFY(game.visibleNotes().isEmpty());
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("3\r\n"));
+        game.play();
+        QCOMPARE(game.text("Label_description"), QStringLiteral("LEVEL 2"));
+        QVERIFY(game.timer("Timer_temps")->isRunning());
+    }
+
+    // The lost dialog names the lost level in its top line, in each edition's own controls.
+    void lostDialogNamesTheLevel_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("topName");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("questionName");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("en 1") << Edition::English << 1 << "Label3" << "The first level was not reached!" << "Label1"
+                              << "Do you want to play again?";
+        QTest::newRow("en 2") << Edition::English << 2 << "Label3" << "The second level was not reached!" << "Label1"
+                              << "Do you want to play again?";
+        QTest::newRow("en 3") << Edition::English << 3 << "Label3" << "The third level was not reached!" << "Label1"
+                              << "Do you want to play again?";
+        QTest::newRow("fr 1") << Edition::French << 1 << "Label1" << "Le premier niveau n'a pas été atteint!"
+                              << "Label2" << "Veux-tu recommencer?";
+        QTest::newRow("fr 2") << Edition::French << 2 << "Label1" << "Le second niveau n'a pas été atteint!"
+                              << "Label2" << "Veux-tu recommencer?";
+        QTest::newRow("fr 3") << Edition::French << 3 << "Label1" << "Le troisième niveau n'a pas été atteint!"
+                              << "Label2" << "Veux-tu recommencer?";
+    }
+    void lostDialogNamesTheLevel()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(int, level);
+        QFETCH(QString, topName);
+        QFETCH(QString, top);
+        QFETCH(QString, questionName);
+        QFETCH(QString, question);
+        TrebleGame game(edition);
+        game.env.writeFile(RecordFile::niveauSol, "3\r\n");
+        finishLevel(game, level, 199);
+        Form* lost = dialog(game, kLost);
+        QVERIFY(lost && lost->isVisible());
+        QCOMPARE(lost->control<QLabel>(topName)->text(), top);
+        QCOMPARE(lost->control<QLabel>(questionName)->text(), question);
+        QVERIFY(!game.window()->isVisible());
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        QVERIFY(game.env.sound().played().indexOf(101) < 0);
+        QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("3\r\n"));
+        QCOMPARE(game.board()->refreshes, 0);
+    }
+
+    // Yes lays the same level out again, waiting for Play.
+    void lostYesSetsUpTheSameLevel()
+    {
+        TrebleGame game;
+        finishLevel(game, 3, 40);
+        clickIn(game, kLost, "Image_oui");
+        QVERIFY(!game.env.forms().isLoaded(kLost));
+        QVERIFY(game.window()->isVisible() && game.window()->isEnabled());
+        QVERIFY(game.shown("Label3"));
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("60"));
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+    }
+
+    // No closes the game and shows the board as it was; the next visit starts with effects on.
+    void lostNoReturnsToTheBoard()
+    {
+        TrebleGame game;
+        game.env.writeFile(RecordFile::niveauSol, "2\r\n");
+        game.launch(1);
+        game.click("Image_son");
+        game.board()->hide();
+        game.board()->setCursor(Qt::WaitCursor);
+        game.play();
+        game.env.advance(60000);
+        clickIn(game, kLost, "Image_non");
+        QVERIFY(!game.loaded());
+        QVERIFY(!game.env.forms().isLoaded(kLost));
+        QVERIFY(game.board()->isVisible());
+        QCOMPARE(game.board()->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(game.board()->refreshes, 0);
+        QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
+        game.launch(1);
+        QCOMPARE(game.command("Command_son")->caption(), QStringLiteral("Sans &bruitages"));
+    }
+
+    // A level lost twice opens the dialog afresh each time, with the same texts.
+    void lostTwiceOpensAfresh()
+    {
+        TrebleGame game;
+        finishLevel(game, 1, 0);
+        clickIn(game, kLost, "Image_oui");
+        game.play();
+        game.env.advance(60000);
+        Form* second = dialog(game, kLost);
+        QVERIFY(second && second->isVisible());
+        QCOMPARE(second->control<QLabel>("Label3")->text(), QStringLiteral("The first level was not reached!"));
+        QCOMPARE(second->control<QLabel>("Label1")->text(), QStringLiteral("Do you want to play again?"));
+    }
+
+    // The dialogs' picture buttons bear Yes and No, or Oui and Non, and press like every button.
+    void dialogButtonsPress()
+    {
+        TrebleGame game(Edition::French);
+        finishLevel(game, 1, 0);
+        Form* lost = dialog(game, kLost);
+        QCOMPARE(lost->size(), QSize(245, 209));
+        auto* yes = lost->control<PictureButton>("Image_oui");
+        QTest::mousePress(yes, Qt::LeftButton);
+        QCOMPARE(yes->pixmap().toImage(), yes->pressedPicture().toImage());
+        QTest::mouseRelease(yes, Qt::LeftButton, {}, QPoint(-5, -5)); // released outside: no click
+        QCOMPARE(yes->pixmap().toImage(), yes->normalPicture().toImage());
+        QVERIFY(game.env.forms().isLoaded(kLost));
+    }
+
+};
+
+QTEST_MAIN(ReadingDialogsTest)
+#include "tst_reading_dialogs.moc"
