@@ -23,23 +23,26 @@ public:
     int refreshes = 0;
 };
 
-// The treble game driven as a learner drives it, through its named controls.
-class TrebleGame {
+// A reading game driven as a learner drives it, through its named controls.
+class ReadingGame {
 public:
-    static inline const QString kWindow = QStringLiteral("Form_lecture_sol");
+    // How the board's entries launch the game: the treble ones run the level command before they
+    // show the window, the bass ones show it first.
+    enum class Launch { CommandFirst, ShowFirst };
 
-    explicit TrebleGame(Edition edition = Edition::English) : env(edition)
+    ReadingGame(const reading::ClefTable& clef, Edition edition, Launch launch)
+        : env(edition), m_clef(clef), m_window(QString::fromUtf8(clef.window)), m_launch(launch)
     {
         env.forms().registerForm(QStringLiteral("Form_tableau"), [](Forms& f) { return new ProbeBoard(f); });
     }
 
     TestEnv env;
 
-    Form* window() { return env.forms().get(kWindow); }
-    bool loaded() { return env.forms().isLoaded(kWindow); }
+    Form* window() { return env.forms().get(m_window); }
+    bool loaded() { return env.forms().isLoaded(m_window); }
     ProbeBoard* board() { return env.forms().get<ProbeBoard>(QStringLiteral("Form_tableau")); }
-    reading::ReadingState& state() { return env.forms().state<reading::ReadingState>(kWindow); }
-    const reading::ClefTable& clef() const { return reading::trebleClef(); }
+    reading::ReadingState& state() { return env.forms().state<reading::ReadingState>(m_window); }
+    const reading::ClefTable& clef() const { return m_clef; }
 
     template <class T = QLabel>
     T* control(const QString& name) { return window()->control<T>(name); }
@@ -49,11 +52,14 @@ public:
     QLabel* note(int row) { return control(QStringLiteral("Image_note(%1)").arg(row)); }
     Timer* timer(const QString& name) { return control<Timer>(name); }
 
-    // The board's launch: the level command, then the window shown.
+    // The board's launch of a level.
     void launch(int level)
     {
+        if (m_launch == Launch::ShowFirst)
+            env.forms().show(m_window);
         command(QStringLiteral("Command_niveau%1").arg(level))->setValue(true);
-        env.forms().show(kWindow);
+        if (m_launch == Launch::CommandFirst)
+            env.forms().show(m_window);
     }
     void click(const QString& name) { TestEnv::click(control<QWidget>(name)); }
     void play() { click(QStringLiteral("Image_recommencer")); }
@@ -90,6 +96,30 @@ public:
     void answerRight() { answer(clef().rows[currentNote()].name); }
     void answerWrong() { answer(reading::NoteName((int(clef().rows[currentNote()].name) + 1) % 7)); }
     int points() { return text(QStringLiteral("Text_points")).toInt(); }
+
+private:
+    const reading::ClefTable& m_clef;
+    QString m_window;
+    Launch m_launch;
+};
+
+class TrebleGame : public ReadingGame {
+public:
+    static inline const QString kWindow = QStringLiteral("Form_lecture_sol");
+
+    explicit TrebleGame(Edition edition = Edition::English)
+        : ReadingGame(reading::trebleClef(), edition, Launch::CommandFirst)
+    {
+    }
+};
+
+class BassGame : public ReadingGame {
+public:
+    static inline const QString kWindow = QStringLiteral("Form_lecture_Fa");
+
+    explicit BassGame(Edition edition = Edition::English) : ReadingGame(reading::bassClef(), edition, Launch::ShowFirst)
+    {
+    }
 };
 
 } // namespace kz::test

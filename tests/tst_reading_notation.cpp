@@ -8,7 +8,11 @@
 
 using namespace kz;
 using namespace kz::notation;
+using kz::reading::bassClef;
+using kz::reading::ClefTable;
 using kz::reading::trebleClef;
+
+Q_DECLARE_METATYPE(const ClefTable*)
 
 namespace {
 
@@ -25,9 +29,11 @@ private slots:
 
     // Each note picture carries its head on its own line or space of the staff, inside its frame,
     // with exactly the ledger lines of its place across the whole picture.
-    void everyTrebleHeadSitsOnItsPlace()
+    void everyHeadSitsOnItsPlace_data() { addClefs(); }
+    void everyHeadSitsOnItsPlace()
     {
-        const auto& clef = trebleClef();
+        QFETCH(const ClefTable*, table);
+        const auto& clef = *table;
         for (int row = 0; row < int(clef.rows.size()); ++row) {
             const auto& note = clef.rows[row];
             const NoteLayout layout = noteLayout(clef.staff, note.step, note.top);
@@ -54,37 +60,63 @@ private slots:
         }
     }
 
-    // The ledger lines a picture carries, as the chase holders name them.
-    void ledgerLinesOfTheTrebleRows_data()
+    // The ledger lines a picture carries, as the note tables and the chase holders name them.
+    void ledgerLinesOfTheRows_data()
     {
+        QTest::addColumn<const ClefTable*>("table");
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<int>>("steps");
-        QTest::newRow("F3: three, the head on the lowest") << 6 << QList<int>{-2, -4, -6};
-        QTest::newRow("A3: two, the head on the lower") << 7 << QList<int>{-2, -4};
-        QTest::newRow("B3: one just above") << 8 << QList<int>{-2};
-        QTest::newRow("G3: two above") << 20 << QList<int>{-2, -4};
-        QTest::newRow("C4: one through") << 1 << QList<int>{-2};
-        QTest::newRow("D4: none") << 9 << QList<int>{};
-        QTest::newRow("G5: none") << 4 << QList<int>{};
-        QTest::newRow("A5: one through") << 17 << QList<int>{10};
-        QTest::newRow("B5: one below") << 18 << QList<int>{10};
-        QTest::newRow("C6: one through, one below") << 25 << QList<int>{10, 12};
-        QTest::newRow("D6: two below") << 19 << QList<int>{10, 12};
+        const ClefTable* treble = &trebleClef();
+        QTest::newRow("treble F3: three, the head on the lowest") << treble << 6 << QList<int>{-2, -4, -6};
+        QTest::newRow("treble A3: two, the head on the lower") << treble << 7 << QList<int>{-2, -4};
+        QTest::newRow("treble B3: one just above") << treble << 8 << QList<int>{-2};
+        QTest::newRow("treble G3: two above") << treble << 20 << QList<int>{-2, -4};
+        QTest::newRow("treble C4: one through") << treble << 1 << QList<int>{-2};
+        QTest::newRow("treble D4: none") << treble << 9 << QList<int>{};
+        QTest::newRow("treble G5: none") << treble << 4 << QList<int>{};
+        QTest::newRow("treble A5: one through") << treble << 17 << QList<int>{10};
+        QTest::newRow("treble B5: one below") << treble << 18 << QList<int>{10};
+        QTest::newRow("treble C6: one through, one below") << treble << 25 << QList<int>{10, 12};
+        QTest::newRow("treble D6: two below") << treble << 19 << QList<int>{10, 12};
+        const ClefTable* bass = &bassClef();
+        QTest::newRow("bass C2: one through, one above") << bass << 0 << QList<int>{-2, -4};
+        QTest::newRow("bass black C2: the same") << bass << 18 << QList<int>{-2, -4};
+        QTest::newRow("bass D2: one just above") << bass << 6 << QList<int>{-2};
+        QTest::newRow("bass E2: one through") << bass << 7 << QList<int>{-2};
+        QTest::newRow("bass F2: none") << bass << 1 << QList<int>{};
+        QTest::newRow("bass B3: none") << bass << 15 << QList<int>{};
+        QTest::newRow("bass C4: one through") << bass << 4 << QList<int>{10};
+        QTest::newRow("bass D4: one below") << bass << 16 << QList<int>{10};
+        QTest::newRow("bass E4: one through, one below") << bass << 17 << QList<int>{10, 12};
+        QTest::newRow("bass F4: two below") << bass << 23 << QList<int>{10, 12};
     }
-    void ledgerLinesOfTheTrebleRows()
+    void ledgerLinesOfTheRows()
     {
+        QFETCH(const ClefTable*, table);
         QFETCH(int, row);
         QFETCH(QList<int>, steps);
-        QCOMPARE(ledgerSteps(trebleClef().rows[row].step), steps);
+        QCOMPARE(ledgerSteps(table->rows[row].step), steps);
     }
 
     // The staff's five lines are crisp, evenly spread to within a pixel, and drawn where the notes
-    // expect them.
+    // expect them; the treble clef reaches below and above the staff, the bass clef keeps to its
+    // upper part.
+    void staffLinesWhereTheNotesExpectThem_data()
+    {
+        QTest::addColumn<const ClefTable*>("table");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("clefBeyondTheStaff");
+        QTest::newRow("treble") << &trebleClef() << QSize(551, 160) << true;
+        QTest::newRow("bass") << &bassClef() << QSize(570, 160) << false;
+    }
     void staffLinesWhereTheNotesExpectThem()
     {
-        const Staff& staff = trebleClef().staff;
+        QFETCH(const ClefTable*, table);
+        QFETCH(QSize, size);
+        QFETCH(bool, clefBeyondTheStaff);
+        const Staff& staff = table->staff;
         const QImage image = staffPicture(staff).toImage();
-        QCOMPARE(image.size(), QSize(551, 160));
+        QCOMPARE(image.size(), size);
         const int top = twipsToPixels(staff.place.top);
         QList<int> rows;
         for (int step = 0; step <= 8; step += 2)
@@ -95,17 +127,27 @@ private slots:
             QVERIFY(dark(image, 300, row));
             QVERIFY(!dark(image, 300, row - 1) && !dark(image, 300, row + 1));
         }
-        // The clef stands at the start of the staff, and reaches below and above it.
+        // The clef stands at the start of the staff, in its top space.
         bool clefBelow = false;
         bool clefAbove = false;
+        bool clefInTopSpace = false;
         for (int x = 0; x < 60; ++x) {
             clefBelow |= dark(image, x, rows.first() + 10);
             clefAbove |= dark(image, x, rows.last() - 8);
+            clefInTopSpace |= dark(image, x, (rows[3] + rows[4]) / 2);
         }
-        QVERIFY(clefBelow && clefAbove);
+        QVERIFY(clefInTopSpace);
+        QCOMPARE(clefBelow && clefAbove, clefBeyondTheStaff);
     }
 
 private:
+    static void addClefs()
+    {
+        QTest::addColumn<const ClefTable*>("table");
+        QTest::newRow("treble") << &trebleClef();
+        QTest::newRow("bass") << &bassClef();
+    }
+
     std::unique_ptr<test::TestEnv> m_env;
 };
 

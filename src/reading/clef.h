@@ -58,6 +58,7 @@ struct LevelDef {
     RowRange judged;     // the rows its answers look at
     int startRow = -1;   // the note Play shows before the first turn (static levels)
     std::span<const int> hiddenByPlay = {}; // the rows Play hides first; empty: every row
+    bool turnHidden = false; // its turn button `recommenceN` is disabled and invisible
 };
 
 struct EditionText {
@@ -153,5 +154,6 @@ struct ClefTable {
 };
 
 const ClefTable& trebleClef();
+const ClefTable& bassClef();
 
 } // namespace kz::reading

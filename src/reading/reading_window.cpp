@@ -223,7 +223,7 @@ void ReadingWindow::buildHiddenControls()
             continue;
         const QString turnName = QStringLiteral("recommence%1").arg(k + 1);
         HiddenCommand* turn = addCommand(turnName, turnName);
-        if (kind == LevelKind::Chase) {
+        if (level->turnHidden) {
             turn->setEnabled(false);
             turn->setVisible(false);
         }

@@ -44,7 +44,7 @@ constexpr LevelDef kLevels[] = {
     {LevelKind::Landmarks, "Label1", "Command_niveau1", {0, 5}, 2, kLevel1Hidden},
     {LevelKind::Walk, "Label2", "Command_niveau2", {0, 19}, 2},
     {LevelKind::Random, "Label3", "Command_niveau3", {6, 25}, 22},
-    {LevelKind::Chase, "Label4", "Command_niveau4", {6, 25}},
+    {LevelKind::Chase, "Label4", "Command_niveau4", {6, 25}, -1, {}, true},
 };
 
 // The walk over the white keys F3 to D6: landmarks by their red rows, the rest by black rows.
