@@ -321,7 +321,7 @@ private slots:
         game->launch(3);
         game->play();
         int seen = 99;
-        game->env.sound().setListener([&](int number) {
+        game->env.sound().setWatcher([&](int number) {
             if (number == 104)
                 seen = game->points();
         });
@@ -343,7 +343,7 @@ private slots:
         QFETCH(bool, bass);
         auto game = gameOf(bass);
         bool shownAtTheSound = false;
-        game->env.sound().setListener([&](int number) {
+        game->env.sound().setWatcher([&](int number) {
             if (number == 101)
                 shownAtTheSound = game->window()->isVisible();
         });

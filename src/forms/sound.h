@@ -30,18 +30,18 @@ public:
     void play(int number) override
     {
         m_played.append(number);
-        if (m_listener)
-            m_listener(number);
+        if (m_watcher)
+            m_watcher(number);
     }
-    // Runs at each play, for a test that looks at the game as the sound starts.
-    void setListener(std::function<void(int)> listener) { m_listener = std::move(listener); }
+    // Called with each sound as it is asked for, to look at the program at that moment.
+    void setWatcher(std::function<void(int)> watcher) { m_watcher = std::move(watcher); }
     const QList<int>& played() const { return m_played; }
     int last() const { return m_played.isEmpty() ? 0 : m_played.last(); }
     void clear() { m_played.clear(); }
 
 private:
     QList<int> m_played;
-    std::function<void(int)> m_listener;
+    std::function<void(int)> m_watcher;
 };
 
 } // namespace kz
