@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QPixmap>
 #include <algorithm>
 
@@ -326,6 +327,23 @@ private slots:
         QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(best).value()));
         game.play();
         QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(fileAfter).value()));
+    }
+
+    // A new best that cannot be kept still ends the chase as a new best; the game goes on. Root
+    // ignores file modes, so the folder is replaced by a plain file to make the write fail.
+    void newBestThatCannotBeWrittenStillEnds()
+    {
+        ChaseGame game;
+        QDir().rmdir(QStringLiteral("scores"));
+        game.env.writeFile(QStringLiteral("scores"), "old");
+        game.start(12);
+        game.endWith(30);
+        QCOMPARE(game.text("Label_fin_du_jeu_score"), QStringLiteral("NEW SCORE"));
+        QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("30"));
+        QCOMPARE(game.env.readFile(QStringLiteral("scores")), QByteArray("old"));
+        game.play();
+        QVERIFY(game.running());
+        QCOMPARE(game.text("Label_best_score"), QStringLiteral("0"));
     }
 
     // The French end names a new best before it cheers; the English one cheers first.
