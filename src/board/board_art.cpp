@@ -379,7 +379,7 @@ QPixmap buttonPicture(ButtonPicture picture, bool pressed, QSize size)
     });
 }
 
-QIcon windowIcon()
+QIcon boardIcon()
 {
     QIcon icon;
     for (int side : {16, 24, 32, 48, 64, 128})

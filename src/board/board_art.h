@@ -15,6 +15,6 @@ QPixmap backgroundPicture(QSize size);
 // A picture button's normal or pressed look.
 QPixmap buttonPicture(ButtonPicture picture, bool pressed, QSize size);
 // The program's window icon, at the sizes the desktop asks for.
-QIcon windowIcon();
+QIcon boardIcon();
 
 } // namespace kz::board

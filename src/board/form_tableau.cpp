@@ -66,7 +66,7 @@ Form_tableau::Form_tableau(Forms& forms) : Form(forms, QString::fromLatin1(kBoar
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(editionTitle(edition())));
-    setWindowIcon(windowIcon());
+    setWindowIcon(boardIcon());
 
     auto* background = new QLabel(this);
     background->setObjectName(QString::fromLatin1(kBackgroundName));
