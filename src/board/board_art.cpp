@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
-#include <QRadialGradient>
 #include <QPolygonF>
 #include <array>
 #include <functional>
@@ -136,7 +135,9 @@ void paintTile(QPainter& p, const QSizeF& size, bool pressed)
     face.setColorAt(0, pressed ? QColor(226, 212, 176) : QColor(255, 251, 238));
     face.setColorAt(0.55, pressed ? QColor(212, 196, 156) : QColor(244, 234, 206));
     face.setColorAt(1, pressed ? QColor(190, 172, 130) : QColor(222, 204, 160));
-    QLinearGradient rim(outer.topLeft(), outer.bottomRight());
+    // Every gradient runs top to bottom: the raster engine fills those at once, while a slanted
+    // one costs more than all the board's other painting at start-up.
+    QLinearGradient rim(outer.topLeft(), outer.bottomLeft());
     rim.setColorAt(0, pressed ? kDeepGold : kPaleGold);
     rim.setColorAt(0.5, kGold);
     rim.setColorAt(1, pressed ? kPaleGold : kDeepGold);
@@ -288,19 +289,19 @@ void paintButtonContent(QPainter& p, ButtonPicture picture)
 void paintBackground(QPainter& p, const QSizeF& size)
 {
     const QRectF all(QPointF(0, 0), size);
-    QLinearGradient night(all.topLeft(), all.bottomLeft());
-    night.setColorAt(0, QColor(38, 30, 86));
-    night.setColorAt(1, QColor(14, 11, 40));
-    p.fillRect(all, night);
-    QRadialGradient glow(all.center(), size.width() * 0.7);
-    glow.setColorAt(0, QColor(90, 60, 150, 70));
-    glow.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(all, glow);
-
-    // Where the panels lie, in the background's own pixels.
+    // Where the panels lie, in the background's own pixels; they hide what is under them, so
+    // only the frame round them is painted.
     const qreal sx = size.width() / kBackgroundPlace.width;
     const qreal sy = size.height() / kBackgroundPlace.height;
     const QRectF opening(kPanelPlace.left * sx, kPanelPlace.top * sy, kPanelPlace.width * sx, kPanelPlace.height * sy);
+    QPainterPath frame;
+    frame.addRect(all);
+    frame.addRect(opening.adjusted(4, 4, -4, -4));
+    QLinearGradient night(all.topLeft(), all.bottomLeft());
+    night.setColorAt(0, QColor(44, 34, 98));
+    night.setColorAt(0.5, QColor(30, 23, 70));
+    night.setColorAt(1, QColor(14, 11, 40));
+    p.fillPath(frame, night);
 
     // A staff runs along the lower band, a treble clef and a scale climbing and falling on it.
     const qreal band = all.bottom() - opening.bottom();
@@ -316,14 +317,19 @@ void paintBackground(QPainter& p, const QSizeF& size)
 
     // The gilded frame round the opening: a bright bevel and a thin outer rule.
     p.setBrush(Qt::NoBrush);
-    QLinearGradient gilt(opening.topLeft(), opening.bottomRight());
+    QLinearGradient gilt(opening.topLeft(), opening.bottomLeft());
     gilt.setColorAt(0, kPaleGold);
     gilt.setColorAt(0.5, kGold);
     gilt.setColorAt(1, kDeepGold);
-    p.setPen(QPen(QBrush(gilt), 3));
-    p.drawRect(opening.adjusted(-2.5, -2.5, 2.5, 2.5));
-    p.setPen(QPen(QBrush(gilt), 1));
-    p.drawRect(all.adjusted(3.5, 3.5, -3.5, -3.5));
+    // Rules are filled outlines: a gradient fill is far cheaper than a gradient stroke.
+    const auto rule = [&p, &gilt](const QRectF& outside, qreal width) {
+        QPainterPath band;
+        band.addRect(outside);
+        band.addRect(outside.adjusted(width, width, -width, -width));
+        p.fillPath(band, gilt);
+    };
+    rule(opening.adjusted(-4, -4, 4, 4), 3);
+    rule(all.adjusted(3, 3, -3, -3), 1);
 
     // Diamonds at the corners of the opening.
     p.setBrush(kGold);
@@ -331,8 +337,10 @@ void paintBackground(QPainter& p, const QSizeF& size)
     for (const QPointF& corner : {opening.topLeft() + QPointF(-2.5, -2.5), opening.topRight() + QPointF(2.5, -2.5),
                                   opening.bottomLeft() + QPointF(-2.5, 2.5),
                                   opening.bottomRight() + QPointF(2.5, 2.5)}) {
-        p.drawPolygon(QPolygonF{corner + QPointF(0, -4), corner + QPointF(4, 0), corner + QPointF(0, 4),
-                                corner + QPointF(-4, 0)});
+        QPainterPath diamond;
+        diamond.addPolygon(QPolygonF{corner + QPointF(0, -4), corner + QPointF(4, 0), corner + QPointF(0, 4),
+                                     corner + QPointF(-4, 0)});
+        p.drawPath(diamond);
     }
 }
 
@@ -371,8 +379,11 @@ QPixmap backgroundPicture(QSize size)
 QPixmap buttonPicture(ButtonPicture picture, bool pressed, QSize size)
 {
     const QString key = QStringLiteral("button-%1-%2").arg(static_cast<int>(picture)).arg(pressed);
-    return cached(key, size, [picture, pressed](QPainter& p, const QSizeF& area) {
-        paintTile(p, area, pressed);
+    return cached(key, size, [picture, pressed, size](QPainter& p, const QSizeF& area) {
+        // The six buttons share their key, painted once for each look.
+        const QPixmap tile = cached(QStringLiteral("tile-%1").arg(pressed), size,
+                                    [pressed](QPainter& tp, const QSizeF& ta) { paintTile(tp, ta, pressed); });
+        p.drawPixmap(QPointF(0, 0), tile);
         p.translate(pressed ? 1.5 : 0, pressed ? 1.5 : 0);
         p.scale(area.width() / 100.0, area.height() / 100.0);
         paintButtonContent(p, picture);
