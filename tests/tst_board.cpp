@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <span>
 
 #include "board/form_tableau.h"
@@ -78,45 +79,45 @@ private:
     QStringList& m_log;
 };
 
-// Writes the objects' hide events into a log, in the order they come.
-class HideRecorder : public QObject {
+// Writes the events it is told to describe, of the objects it watches, into a log in the order
+// they come.
+class EventRecorder : public QObject {
 public:
-    explicit HideRecorder(QStringList& log) : m_log(log) {}
+    using Describe = std::function<QString(const QObject*, const QEvent*)>;
+    EventRecorder(QStringList& log, Describe describe) : m_log(log), m_describe(std::move(describe)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
-            m_log << watched->objectName();
+        const QString line = m_describe(watched, event);
+        if (!line.isEmpty())
+            m_log << line;
         return false;
     }
 
 private:
     QStringList& m_log;
+    Describe m_describe;
 };
 
-// Writes panel visibility changes and level entries' enabled changes into a log.
-class BoardRecorder : public QObject {
-public:
-    explicit BoardRecorder(QStringList& log) : m_log(log) {}
+QString windowHidden(const QObject* window, const QEvent* event)
+{
+    return event->type() == QEvent::Hide ? window->objectName() : QString();
+}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QString name = watched->objectName();
-        const bool panel = name.startsWith(QStringLiteral("Picture_"));
-        if (panel && event->type() == QEvent::ShowToParent)
-            m_log << name + QStringLiteral(" shown");
-        else if (panel && event->type() == QEvent::HideToParent)
-            m_log << name + QStringLiteral(" hidden");
-        else if (event->type() == QEvent::EnabledChange)
-            m_log << name + QStringLiteral(" refreshed");
-        return false;
-    }
-
-private:
-    QStringList& m_log;
-};
+// A panel shown or hidden, a level entry's enabled flag changed.
+QString boardChange(const QObject* control, const QEvent* event)
+{
+    const QString name = control->objectName();
+    const bool panel = name.startsWith(QStringLiteral("Picture_"));
+    if (panel && event->type() == QEvent::ShowToParent)
+        return name + QStringLiteral(" shown");
+    if (panel && event->type() == QEvent::HideToParent)
+        return name + QStringLiteral(" hidden");
+    if (event->type() == QEvent::EnabledChange)
+        return name + QStringLiteral(" refreshed");
+    return {};
+}
 
 QImage imageOf(const QPixmap& pixmap) { return pixmap.toImage(); }
 
@@ -349,6 +350,7 @@ private slots:
         QTest::addColumn<QByteArray>("contents"); // null: no file
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QList<bool>>("enabled");
+        QTest::addColumn<QString>("hintLabel");
         QTest::addColumn<QString>("hint");
 
         struct Row {
@@ -398,24 +400,23 @@ private slots:
             const char* tag;
             const char* file;
             QStringList entries;
+            const char* hint;
             std::span<const Row> rows;
         };
         const Game games[] = {
-            {"treble", "niveaux/sol.kzl", {"Sol1", "Sol2", "Sol3", "Sol4", "Label_info_sol"}, fourLevels},
-            {"bass", "niveaux/fa.kzl", {"Fa1", "Fa2", "Fa3", "Fa4", "Label_info_fa"}, fourLevels},
-            {"grand staff", "niveaux/solfa.kzl", {"Solfa1", "Solfa2", "Label_info_solfa"}, twoLevels},
+            {"treble", "niveaux/sol.kzl", {"Sol1", "Sol2", "Sol3", "Sol4"}, "Label_info_sol", fourLevels},
+            {"bass", "niveaux/fa.kzl", {"Fa1", "Fa2", "Fa3", "Fa4"}, "Label_info_fa", fourLevels},
+            {"grand staff", "niveaux/solfa.kzl", {"Solfa1", "Solfa2"}, "Label_info_solfa", twoLevels},
         };
         for (Edition edition : {Edition::English, Edition::French}) {
             for (const Game& game : games) {
                 for (const Row& row : game.rows) {
                     const char* hint = edition == Edition::English ? row.english : row.french;
-                    QStringList entries = game.entries;
-                    entries.removeLast();
                     QTest::addRow("%s %s %s", edition == Edition::English ? "en" : "fr", game.tag,
                                   row.contents ? QByteArray(row.contents).trimmed().constData() : "missing")
                         << edition << QString::fromLatin1(game.file)
-                        << (row.contents ? QByteArray(row.contents) : QByteArray()) << entries << row.enabled
-                        << (hint ? QString::fromUtf8(hint) : kDesignHint);
+                        << (row.contents ? QByteArray(row.contents) : QByteArray()) << game.entries << row.enabled
+                        << QString::fromLatin1(game.hint) << (hint ? QString::fromUtf8(hint) : kDesignHint);
                 }
             }
         }
@@ -427,15 +428,13 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(QStringList, entries);
         QFETCH(QList<bool>, enabled);
+        QFETCH(QString, hintLabel);
         QFETCH(QString, hint);
         start(edition);
         if (!contents.isNull())
             env->writeFile(file, contents);
         openBoard();
         QCOMPARE(enabledFlags(entries), enabled);
-        const QString hintLabel = entries.first().startsWith("Solfa") ? "Label_info_solfa"
-                                  : entries.first().startsWith("Sol")  ? "Label_info_sol"
-                                                                       : "Label_info_fa";
         QCOMPARE(on<QLabel>(hintLabel)->text(), hint);
         QVERIFY(!env->fileExists(file) || env->readFile(file) == contents); // reading never rewrites
     }
@@ -493,7 +492,7 @@ private slots:
     {
         start(Edition::English);
         openBoard();
-        BoardRecorder recorder(log);
+        EventRecorder recorder(log, boardChange);
         for (const char* name : {"Picture_accueil", "Picture_cle_sol", "Picture_cle_fa", "Picture_solfa",
                                  "Picture_signes", "Picture_armures", "Sol2"})
             on(QString::fromLatin1(name))->installEventFilter(&recorder);
@@ -720,7 +719,7 @@ private slots:
         QFETCH(bool, closeBox);
         start(Edition::English, true);
         openBoard();
-        HideRecorder recorder(log);
+        EventRecorder recorder(log, windowHidden);
         board()->installEventFilter(&recorder);
         for (auto it = kGameWindows.crbegin(); it != kGameWindows.crend(); ++it) {
             env->forms().show(*it);
