@@ -21,7 +21,6 @@ constexpr char32_t bassClef = 0x1D122;
 constexpr char32_t brace = 0x1D114;
 constexpr char32_t wholeNote = 0x1D15D;
 constexpr char32_t halfNote = 0x1D15E;
-constexpr char32_t quarterNote = 0x1D15F;
 constexpr char32_t blackNotehead = 0x1D158;
 constexpr char32_t quarterRest = 0x1D13D;
 constexpr char32_t sharp = 0x266F;
