@@ -10,6 +10,7 @@ namespace kz {
 // It is not a widget, so it takes no focus and no access key. Setting its value runs its action
 // at once, whether it is visible and enabled or not.
 class HiddenCommand : public QObject {
+    Q_OBJECT
 public:
     HiddenCommand(QObject* parent, const QString& name, const QString& caption = {},
                   std::function<void()> action = {});

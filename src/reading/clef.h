@@ -107,6 +107,38 @@ struct DialogLayout {
     TwipsRect no;
 };
 
+// The chase's speed-up: the step's interval once the hidden clock reads this value.
+struct SpeedUp {
+    int clock;
+    int intervalMs;
+};
+
+// The chase level (`niveau_pacman`): the note rides in from the right on a ghost and Pacman runs
+// after it, faster. Places are twips; the left reference is the staff's Left.
+struct ChaseParams {
+    int startLeft;      // Image_pacman10's Left: where every chase turn and re-show puts the ghost
+    int setUpLeft;      // the ghost's Left after the chase set-up
+    int pacmanBehind;   // Pacman's start, right of the ghost
+    int ghostStep;      // twips to the left per step
+    int pacmanStep;
+    int endMargin;      // Pacman arrives once it is left of the left reference + this
+    int vanishMargin;   // the ghost vanishes once it is left of the left reference + this
+    int missPoints;     // for a note not named in time
+    const char* clock;  // the hidden clock at the set-up
+    int stepMs;         // Timer_pacman at the set-up
+    int mouthMs;        // Timer_image_pacman
+    std::span<const SpeedUp> speedUps;
+    bool verdictBeforeSound[2]; // by edition: a new best's caption is set before its cheer
+};
+
+inline constexpr SpeedUp kChaseSpeedUps[] = {{970, 450}, {940, 400}, {910, 350}, {880, 300}, {850, 250},
+                                             {820, 200}, {790, 150}, {760, 100}, {730, 50}};
+
+// The chase as every reading game runs it; a clef changes what differs.
+inline constexpr ChaseParams kChaseDesign{
+    7740, 8000, 1200, 400, 460, 500, 1200, -3, "1000", 500, 200, kChaseSpeedUps, {false, false},
+};
+
 // The level a won dialog writes into the level file: one row per saved level (from 1), one column
 // per won timed level (from 1), 0 where the table has no cell.
 using ProgressRow = std::array<int, 3>;
@@ -148,6 +180,7 @@ struct ClefTable {
     WindowLayout layout[2];        // by edition
     DialogLayout wonLayout[2];
     DialogLayout lostLayout[2];
+    ChaseParams chase = kChaseDesign;
 
     const WindowLayout& layoutIn(Edition e) const { return layout[int(e)]; }
     int levelCount() const { return int(levels.size()); }

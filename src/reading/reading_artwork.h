@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QSize>
 
+#include "common/notation.h"
+
 namespace kz::reading {
 
 // The reading windows' background (`Image3`): a dark band for the title and the score bar above a
@@ -11,5 +13,9 @@ QPixmap readingBackground(QSize size);
 
 // Where the dark band ends, in pixels from the top of the background.
 inline constexpr int kBandHeight = 50;
+
+// The chase's ghost carrying a note: the ghost's body where the note's head would stand in a
+// picture of `sizeTwips` square framed at `topTwips`, over the ledger lines of that place.
+QPixmap chaseGhost(const notation::Staff& staff, int step, int topTwips, int sizeTwips);
 
 } // namespace kz::reading

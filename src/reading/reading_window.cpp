@@ -15,6 +15,7 @@
 #include "forms/random.h"
 #include "forms/sound.h"
 #include "forms/timer.h"
+#include "reading/chase.h"
 #include "reading/reading_artwork.h"
 
 namespace kz::reading {
@@ -53,20 +54,7 @@ constexpr EditionText kPlayTip{"Play or replay", "Jouer ou rejouer"};
 constexpr EditionText kSoundTip{"Enable or disable sound effects", "Activer ou désactiver les bruitages"};
 constexpr EditionText kBackTip{"Back to home page", "Retour à la page d'accueil"};
 
-// The chase: where the moving note and Pacman wait after the set-up, and the step's first pace.
-constexpr int kChaseSetUpLeft = 8000;
-constexpr int kPacmanBehind = 1200;
-constexpr int kChaseStartMs = 500;
-constexpr int kMouthMs = 200;
 constexpr int kCountdownMs = 1000;
-
-// The chase's speed-ups: the step's interval once the hidden clock reads a value.
-struct SpeedUp {
-    int clock;
-    int intervalMs;
-};
-constexpr SpeedUp kSpeedUps[] = {{970, 450}, {940, 400}, {910, 350}, {880, 300}, {850, 250},
-                                 {820, 200}, {790, 150}, {760, 100}, {730, 50}};
 
 constexpr int kWonThreshold = 200;
 constexpr int kRightPoints = 10;
@@ -109,6 +97,9 @@ ReadingWindow::ReadingWindow(Forms& forms, const ClefTable& clef)
     buildScoreBar();
     buildButtons();
     buildHiddenControls();
+    m_chase = std::make_unique<Chase>(*this, m_clef, m_state, *m_sound,
+                                      ChaseControls{m_notes, m_lives, m_time, m_points, m_best, m_endLabels,
+                                                    m_chaseStep, m_mouth});
 }
 
 ReadingWindow::~ReadingWindow() = default;
@@ -126,11 +117,6 @@ void ReadingWindow::buildPictures()
         image->hide();
         m_notes.append(image);
     }
-    m_ghost = makeImage(this, QStringLiteral("Image_pacman"), at(kChaseSetUpLeft, m_clef.staff.place.top, kNoteSide));
-    m_ghost->hide();
-    m_pacman = makeImage(this, QStringLiteral("Image_bigman_stop"),
-                         at(kChaseSetUpLeft + kPacmanBehind, m_clef.staff.place.top, kNoteSide));
-    m_pacman->hide();
 }
 
 void ReadingWindow::buildScoreBar()
@@ -231,7 +217,7 @@ void ReadingWindow::buildHiddenControls()
         case LevelKind::Landmarks: turn->setAction([this] { turnLandmarks(); }); break;
         case LevelKind::Walk: turn->setAction([this] { turnWalk(); }); break;
         case LevelKind::Random: turn->setAction([this] { turnRandom(); }); break;
-        case LevelKind::Chase: break;
+        case LevelKind::Chase: turn->setAction([this] { startTimers(true); m_chase->turn(); }); break;
         }
         m_turns[k] = turn;
         for (int n = 0; n < kNoteNameCount; ++n) {
@@ -246,7 +232,7 @@ void ReadingWindow::buildHiddenControls()
     m_metronomeTimer = addTimer(QStringLiteral("Timer_kadenzola"), m_clef.metronomeMs);
     m_countdown = addTimer(QStringLiteral("Timer_temps"), kCountdownMs);
     m_chaseStep = addTimer(QStringLiteral("Timer_pacman"), 0);
-    m_mouth = addTimer(QStringLiteral("Timer_image_pacman"), kMouthMs);
+    m_mouth = addTimer(QStringLiteral("Timer_image_pacman"), m_clef.chase.mouthMs);
     connect(m_metronomeTimer, &Timer::tick, this, [this] { m_metronome->swing(); });
     connect(m_countdown, &Timer::tick, this, [this] { countdownTick(); });
 }
@@ -283,8 +269,7 @@ void ReadingWindow::clearForDialog()
     for (QLabel* note : std::as_const(m_notes))
         note->hide();
     stopTimers();
-    m_pacman->hide();
-    m_ghost->hide();
+    m_chase->hideSprites();
 }
 
 bool ReadingWindow::isCurrent(int row, LevelKind kind) const
@@ -335,16 +320,13 @@ void ReadingWindow::setUpChase(int level)
 {
     for (QLabel* f : std::as_const(m_flags))
         f->hide();
-    m_time->setText(QStringLiteral("1000"));
+    m_time->setText(QString::fromUtf8(m_clef.chase.clock));
     m_best->setText(QString::number(lire_nombre(QString::fromUtf8(m_clef.scoreFile), kDefaultBestScore)));
     for (QLabel* note : std::as_const(m_notes))
         note->hide();
-    m_pacman->show();
     m_description->setText(text(kLevelTitle, edition()).arg(level + 1));
     m_description2->setText({});
-    m_chaseStep->setInterval(kChaseStartMs);
-    setLeftTwips(m_ghost, kChaseSetUpLeft);
-    setLeftTwips(m_pacman, leftTwips(m_ghost) + kPacmanBehind);
+    m_chase->setUp();
     for (QLabel* end : std::as_const(m_endLabels))
         end->hide();
     m_points->setText(QStringLiteral("0"));
@@ -397,7 +379,7 @@ void ReadingWindow::judge(const LevelDef& level, NoteName name)
 {
     const bool landmarkName = name == m_clef.landmarkNames[0] || name == m_clef.landmarkNames[1];
     if (level.kind == LevelKind::Landmarks && !landmarkName) {
-        wrongAnswer();
+        wrongAnswer(level.kind);
         return;
     }
     bool right = false;
@@ -410,15 +392,17 @@ void ReadingWindow::judge(const LevelDef& level, NoteName name)
         addToCaption(m_points, kRightPoints);
         runTurn(level.kind);
     } else if (other) {
-        wrongAnswer();
+        wrongAnswer(level.kind);
     }
 }
 
-void ReadingWindow::wrongAnswer()
+void ReadingWindow::wrongAnswer(LevelKind kind)
 {
     if (m_clef.errorSoundFirst)
         m_sound->play(SoundNumber::son_erreur);
     addToCaption(m_points, kWrongPoints);
+    if (kind == LevelKind::Chase)
+        m_chase->perdre_vie();
     if (!m_clef.errorSoundFirst)
         m_sound->play(SoundNumber::son_erreur);
 }
@@ -494,7 +478,7 @@ void ReadingWindow::jouer_note_affichee()
 void ReadingWindow::countdownTick()
 {
     m_time->setText(QString::number(captionNumber(m_time) - 1));
-    for (const SpeedUp& speedUp : kSpeedUps) {
+    for (const SpeedUp& speedUp : m_clef.chase.speedUps) {
         if (captionNumber(m_time) == speedUp.clock)
             m_chaseStep->setInterval(speedUp.intervalMs);
     }
@@ -504,8 +488,8 @@ void ReadingWindow::countdownTick()
     m_time->setText(QStringLiteral("0"));
     stopTimers();
     const int level = visibleLevel();
-    if (level >= 0 && m_clef.levels[level].kind != LevelKind::Chase)
-        endStaticLevel();
+    if (level >= 0)
+        m_clef.levels[level].kind == LevelKind::Chase ? m_chase->finish() : endStaticLevel();
     if (m_clef.pointsClearedAtEnd[int(edition())])
         m_points->setText(QStringLiteral("0"));
 }

@@ -18,6 +18,8 @@ class Timer;
 
 namespace kz::reading {
 
+class Chase;
+
 // The few variables of a reading window that outlive its unloading.
 struct ReadingState : FormState {
     qint16 numero_note = 0;
@@ -43,6 +45,7 @@ public:
     void clearForDialog();
     bool effectsOn() const;
     QLabel* pointsDisplay() const { return m_points; }
+    Chase& chase() const { return *m_chase; }
 
 private:
     void buildPictures();
@@ -62,7 +65,7 @@ private:
     void play();
     void answer(NoteName name);
     void judge(const LevelDef& level, NoteName name);
-    void wrongAnswer();
+    void wrongAnswer(LevelKind kind);
     HiddenCommand* answerButton(LevelKind kind, NoteName name) const;
     const LevelDef* levelOfKind(LevelKind kind) const;
     void runTurn(LevelKind kind);
@@ -93,11 +96,10 @@ private:
     QLabel* m_bestHeading = nullptr;
     QLabel* m_best = nullptr;
     QList<QLabel*> m_endLabels; // Label_fin_du_jeu, Label_fin_du_jeu_score, Label_resultat_score
-    QLabel* m_ghost = nullptr;  // Image_pacman
-    QLabel* m_pacman = nullptr; // Image_bigman_stop
 
     std::unique_ptr<SoundToggle> m_sound;
     std::unique_ptr<Metronome> m_metronome;
+    std::unique_ptr<Chase> m_chase;
     HiddenCommand* m_play = nullptr;
     QList<HiddenCommand*> m_levelCommands; // Command_niveau1 ..
     QList<HiddenCommand*> m_turns;         // recommence1 .. recommence4, by level kind

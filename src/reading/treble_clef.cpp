@@ -116,6 +116,14 @@ constexpr DialogLayout kLostFrench{
     answer(457, 1800), answer(2017, 1800),
 };
 
+// The French treble end names a new best before it cheers.
+constexpr ChaseParams trebleChase()
+{
+    ChaseParams chase = kChaseDesign;
+    chase.verdictBeforeSound[int(Edition::French)] = true;
+    return chase;
+}
+
 const ClefTable kTreble{
     "Form_lecture_sol",
     "Form_gagner",
@@ -146,6 +154,7 @@ const ClefTable kTreble{
     {kEnglish, frenchLayout()},
     {kWon, kWon},
     {kLostEnglish, kLostFrench},
+    trebleChase(),
 };
 
 } // namespace

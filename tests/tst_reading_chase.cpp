@@ -1,0 +1,566 @@
+#include <QDir>
+#include <QPixmap>
+#include <algorithm>
+
+#include "common/artwork.h"
+#include "common/notation.h"
+#include "common/records.h"
+#include "forms/geometry.h"
+#include "reading/chase.h"
+#include "reading_fixture.h"
+
+using namespace kz;
+using namespace kz::reading;
+using kz::test::TestEnv;
+using kz::test::TrebleGame;
+
+Q_DECLARE_METATYPE(kz::Edition)
+
+namespace {
+
+using enum NoteName;
+
+constexpr int kStartLeft = 7740;
+constexpr int kPacmanStart = 8940;
+constexpr int kStepMs = 500;
+
+// The chase of the treble game, driven through its named controls.
+class ChaseGame : public TrebleGame {
+public:
+    explicit ChaseGame(Edition edition = Edition::English) : TrebleGame(edition) {}
+
+    // Sets the chase up from the board and presses Play with the first target drawn on `row`.
+    void start(int row)
+    {
+        launch(4);
+        env.random().pushDraw(row + 1, 20, 7);
+        play();
+    }
+    QLabel* ghost() { return control("Image_pacman"); }
+    QLabel* pacman() { return control("Image_bigman_stop"); }
+    Chase& chase() { return static_cast<ReadingWindow*>(window())->chase(); }
+    int lives()
+    {
+        int shown = 0;
+        for (int i = 1; i <= 3; ++i)
+            shown += this->shown(QStringLiteral("Image_vie%1").arg(i));
+        return shown;
+    }
+    // The one target the chase judges: the enabled row among the chased rows; -1 unless one.
+    int target()
+    {
+        int found = -1;
+        for (int row = 6; row <= 25; ++row) {
+            if (ownEnabled(note(row))) {
+                if (found >= 0)
+                    return -1;
+                found = row;
+            }
+        }
+        return found;
+    }
+    void answerTarget() { answer(clef().rows[target()].name); }
+    bool running() { return timer("Timer_temps")->isEnabled(); }
+    // Ends the chase at the countdown's next tick, with these points.
+    void endWith(int points)
+    {
+        control("Text_points")->setText(QString::number(points));
+        control("Text_temps")->setText(QStringLiteral("1"));
+        env.advance(1000);
+    }
+};
+
+// The rows of a picture whose first column is painted: its ledger lines, which cross the picture.
+QList<int> paintedRowsAtTheLeftEdge(const QPixmap& picture)
+{
+    const QImage image = picture.toImage();
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (qAlpha(image.pixel(0, y)) > 0)
+            rows.append(y);
+    }
+    return rows;
+}
+
+// How many ledger lines each holder's pattern has.
+int linesOf(Holder holder)
+{
+    switch (holder) {
+    case Holder::None:
+    case Holder::Plain: return 0;
+    case Holder::Through:
+    case Holder::OneBelow:
+    case Holder::OneAbove: return 1;
+    case Holder::ThroughAndBelow:
+    case Holder::TwoBelow:
+    case Holder::TwoHeadOnLower:
+    case Holder::TwoAbove: return 2;
+    case Holder::ThreeAbove: return 3;
+    }
+    return -1;
+}
+
+} // namespace
+
+class ReadingChaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A chase turn draws a target, marks it alone and sends it from the start line with its pitch.
+    void turnSendsTheTargetFromTheStartLine_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("pacmanOffset");
+        QTest::addColumn<int>("sound");
+        QTest::newRow("F3, three lines above") << 6 << 80 << 212;
+        QTest::newRow("D4, plain") << 9 << -100 << 223;
+        QTest::newRow("G3, black copy at its own Top") << 20 << 80 << 213;
+        QTest::newRow("C4, found at its red twin") << 21 << -100 << 222;
+        QTest::newRow("C6, top row") << 25 << -100 << 236;
+    }
+    void turnSendsTheTargetFromTheStartLine()
+    {
+        QFETCH(int, row);
+        QFETCH(int, pacmanOffset);
+        QFETCH(int, sound);
+        ChaseGame game;
+        game.start(row);
+        QCOMPARE(game.state().numero_note, row + 1);
+        QCOMPARE(game.target(), row);
+        for (int red = 0; red <= 5; ++red)
+            QVERIFY(ownEnabled(game.note(red)));
+        QVERIFY(game.visibleNotes().isEmpty());
+        QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
+        QCOMPARE(topTwips(game.ghost()), game.clef().rows[row].top);
+        QCOMPARE(topTwips(game.pacman()), game.clef().rows[row].top + pacmanOffset);
+        QCOMPARE(game.ghost()->pixmap().cacheKey(), game.chase().ghostPicture(row).cacheKey());
+        QCOMPARE(game.env.sound().played(), QList<int>{sound});
+        for (const char* name : {"Timer_kadenzola", "Timer_pacman", "Timer_temps", "Timer_image_pacman"})
+            QVERIFY2(game.timer(name)->isRunning(), name);
+        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+    }
+
+    // Every target's ghost carries its holder's ledger lines exactly where the staff puts them
+    // for that row, with the body on the note's place.
+    void ghostPicturesCarryTheirRowsLedgerLines()
+    {
+        ChaseGame game;
+        const ClefTable& clef = game.clef();
+        for (int row = clef.chaseRows.first; row <= clef.chaseRows.last; ++row) {
+            const NoteRow& note = clef.rows[row];
+            const QPixmap picture = game.chase().ghostPicture(row);
+            QCOMPARE(picture.size(), QSize(32, 32));
+            const notation::NoteLayout layout = notation::noteLayout(clef.staff, note.step, note.top);
+            QList<int> ledgerRows = layout.ledgerRows;
+            std::sort(ledgerRows.begin(), ledgerRows.end());
+            QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);
+            QCOMPARE(int(layout.ledgerRows.size()), linesOf(note.holder));
+            const QColor body = picture.toImage().pixelColor(16, int(layout.headCentreY));
+            QVERIFY2(body.red() > 200 && body.green() > 100 && body.blue() < 120, qPrintable(QString::number(row)));
+        }
+    }
+
+    // The holders are named, hidden pictures; the start line is Image_pacman10's Left.
+    void holdersAsDesigned()
+    {
+        ChaseGame game;
+        for (const char* name : {"Image_pacman10", "image_pacman2", "Image_pacman3", "Image_pacman4", "Image_pacman5",
+                                 "Image_pacman6", "image_pacman7", "image_pacman8", "image_pacman9"}) {
+            QLabel* holder = game.control(QString::fromLatin1(name));
+            QVERIFY2(holder && !ownVisible(holder) && !holder->pixmap().isNull(), name);
+        }
+        QCOMPARE(leftTwips(game.control("Image_pacman10")), kStartLeft);
+        QCOMPARE(game.control("Image_bigman1")->pixmap().toImage(), artwork::pacman(true, {32, 32}).toImage());
+        QCOMPARE(game.control("Image_bigman2")->pixmap().toImage(), artwork::pacman(false, {32, 32}).toImage());
+        QVERIFY(!ownVisible(game.control("Image_bigman1")) && !ownVisible(game.control("Image_bigman2")));
+        QVERIFY(game.pacman()->pixmap().isNull()); // no picture until the mouth first moves
+
+        game.launch(4);
+        QCOMPARE(game.ghost()->pixmap().cacheKey(), game.control("Image_pacman10")->pixmap().cacheKey());
+        QVERIFY(ownVisible(game.pacman()) && game.pacman()->pixmap().isNull());
+    }
+
+    // Left alone, the ghost vanishes on the 15th step and Pacman arrives on the 17th: 3 points, a
+    // life and the same note sent again with its pitch, without the error sound.
+    void idleChaseVanishesThenArrives()
+    {
+        ChaseGame game;
+        game.start(17);
+        const QPixmap picture = game.ghost()->pixmap();
+        game.env.advance(14 * kStepMs);
+        QCOMPARE(leftTwips(game.ghost()), 2140);
+        QCOMPARE(leftTwips(game.pacman()), 2500);
+        QVERIFY(ownVisible(game.ghost()));
+        game.env.advance(kStepMs);
+        QCOMPARE(leftTwips(game.ghost()), 1740);
+        QVERIFY(!ownVisible(game.ghost()));
+        game.env.advance(kStepMs);
+        QCOMPARE(leftTwips(game.ghost()), 1340);
+        QCOMPARE(leftTwips(game.pacman()), 1580);
+        QVERIFY(ownVisible(game.pacman()));
+        QCOMPARE(game.points(), 0);
+        QCOMPARE(game.lives(), 3);
+        game.env.sound().clear();
+
+        game.env.advance(kStepMs);
+        QCOMPARE(game.points(), -3);
+        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2") && game.shown("Image_vie1"));
+        QCOMPARE(game.env.sound().played(), QList<int>{234});
+        QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
+        QCOMPARE(topTwips(game.ghost()), 3000);
+        QCOMPARE(topTwips(game.pacman()), 2900);
+        QCOMPARE(game.ghost()->pixmap().cacheKey(), picture.cacheKey());
+        QCOMPARE(game.target(), 17);
+        QCOMPARE(game.state().numero_note, 18);
+
+        // The note is the same question after the arrival.
+        game.answer(La);
+        QCOMPARE(game.points(), 7);
+    }
+
+    // Three arrivals take the icons right to left; the fourth sets the hidden clock to "0" and the
+    // countdown's next tick ends the chase. At 500 ms a step the arrivals come at 8.5, 17 and 25.5 s;
+    // the speed-up to 450 ms at 30 s restarts the step, so the fourth comes at 34.05 s.
+    void fourthLossEndsTheChaseAtTheNextTick_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("pointsAfter");
+        QTest::newRow("English clears the points") << Edition::English << "0";
+        QTest::newRow("French keeps them") << Edition::French << "-12";
+    }
+    void fourthLossEndsTheChaseAtTheNextTick()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, pointsAfter);
+        ChaseGame game(edition);
+        game.start(10);
+        game.env.advance(8500);
+        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
+        game.env.advance(8500);
+        QVERIFY(!game.shown("Image_vie2") && game.shown("Image_vie1"));
+        game.env.advance(8500);
+        QCOMPARE(game.lives(), 0);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("975"));
+        game.env.advance(34049 - 25500);
+        QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
+        QCOMPARE(game.points(), -9);
+        game.env.advance(1);
+        QCOMPARE(game.points(), -12);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
+        game.env.advance(949);
+        QVERIFY(game.running());
+        QVERIFY(!game.shown("Label_fin_du_jeu"));
+        game.env.advance(1);
+        QVERIFY(!game.running());
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
+        QCOMPARE(game.text("Label_fin_du_jeu_score"), QStringLiteral("SCORE"));
+        QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("-12"));
+        QCOMPARE(game.text("Text_points"), pointsAfter);
+        for (const char* end : {"Label_fin_du_jeu", "Label_fin_du_jeu_score", "Label_resultat_score"})
+            QVERIFY2(game.shown(end), end);
+        QVERIFY(game.window()->isVisible());
+        QVERIFY(!game.env.fileExists(RecordFile::scoreSol));
+        // The sprites stay where the end found them, and answers count no more.
+        const int ghostLeft = leftTwips(game.ghost());
+        game.env.advance(5000);
+        QCOMPARE(leftTwips(game.ghost()), ghostLeft);
+        game.answerTarget();
+        QCOMPARE(game.text("Text_points"), pointsAfter);
+    }
+
+    // The end compares the points with the best score read at the set-up; only a higher score is
+    // a new best, cheered (with effects on) and kept with its sign.
+    void endVerdictAndBestScore_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QByteArray>("best");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("effectsOn");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QByteArray>("fileAfter");
+        QTest::addColumn<bool>("cheered");
+        QTest::newRow("equal best") << Edition::English << QByteArray("40\r\n") << 40 << true << "SCORE"
+                                    << QByteArray("40\r\n") << false;
+        QTest::newRow("one more") << Edition::English << QByteArray("40\r\n") << 41 << true << "NEW SCORE"
+                                  << QByteArray("41\r\n") << true;
+        QTest::newRow("one more, effects off") << Edition::English << QByteArray("40\r\n") << 41 << false
+                                               << "NEW SCORE" << QByteArray("41\r\n") << false;
+        QTest::newRow("negative new best") << Edition::English << QByteArray("-12\r\n") << -9 << true << "NEW SCORE"
+                                           << QByteArray("-9\r\n") << true;
+        QTest::newRow("negative, below the best") << Edition::English << QByteArray("0\r\n") << -3 << true << "SCORE"
+                                                  << QByteArray("0\r\n") << false;
+        QTest::newRow("French equal") << Edition::French << QByteArray("40\r\n") << 40 << true << "SCORE"
+                                      << QByteArray("40\r\n") << false;
+        QTest::newRow("French new best") << Edition::French << QByteArray("40\r\n") << 1230 << true << "NOUVEAU SCORE"
+                                         << QByteArray("1230\r\n") << true;
+    }
+    void endVerdictAndBestScore()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QByteArray, best);
+        QFETCH(int, points);
+        QFETCH(bool, effectsOn);
+        QFETCH(QString, verdict);
+        QFETCH(QByteArray, fileAfter);
+        QFETCH(bool, cheered);
+        ChaseGame game(edition);
+        game.env.writeFile(RecordFile::scoreSol, best);
+        game.launch(4);
+        if (!effectsOn)
+            game.click("Image_son");
+        game.env.random().pushDraw(14, 20, 7);
+        game.play();
+        game.env.sound().clear();
+        game.endWith(points);
+        QCOMPARE(game.text("Label_fin_du_jeu"), edition == Edition::English ? QStringLiteral("End of the game")
+                                                                             : QStringLiteral("Fin du jeu"));
+        QCOMPARE(game.text("Label_fin_du_jeu_score"), verdict);
+        QCOMPARE(game.text("Label_resultat_score"), QString::number(points));
+        QCOMPARE(game.env.readFile(RecordFile::scoreSol), fileAfter);
+        QCOMPARE(game.env.sound().played(), cheered ? QList<int>{SoundNumber::son_victoire} : QList<int>{});
+        // The best shown is the one read at the set-up until the next set-up reads the file again.
+        QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(best).value()));
+        game.play();
+        QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(fileAfter).value()));
+    }
+
+    // A new best that cannot be kept still ends the chase as a new best; the game goes on. Root
+    // ignores file modes, so the folder is replaced by a plain file to make the write fail.
+    void newBestThatCannotBeWrittenStillEnds()
+    {
+        ChaseGame game;
+        QDir().rmdir(QStringLiteral("scores"));
+        game.env.writeFile(QStringLiteral("scores"), "old");
+        game.start(12);
+        game.endWith(30);
+        QCOMPARE(game.text("Label_fin_du_jeu_score"), QStringLiteral("NEW SCORE"));
+        QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("30"));
+        QCOMPARE(game.env.readFile(QStringLiteral("scores")), QByteArray("old"));
+        game.play();
+        QVERIFY(game.running());
+        QCOMPARE(game.text("Label_best_score"), QStringLiteral("0"));
+    }
+
+    // The French end names a new best before it cheers; the English one cheers first.
+    void newBestOrderByEdition_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("verdictAtTheCheer");
+        QTest::newRow("English") << Edition::English << "New score";
+        QTest::newRow("French") << Edition::French << "NOUVEAU SCORE";
+    }
+    void newBestOrderByEdition()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, verdictAtTheCheer);
+        ChaseGame game(edition);
+        game.start(12);
+        QString seen;
+        game.env.sound().setWatcher([&](int number) {
+            if (number == SoundNumber::son_victoire)
+                seen = game.text("Label_fin_du_jeu_score");
+        });
+        game.endWith(10);
+        QCOMPARE(seen, verdictAtTheCheer);
+    }
+
+    // The hidden clock speeds the step up every 30 ticks from 970 to 730, and Play puts 500 ms back.
+    void speedUpsFollowTheHiddenClock()
+    {
+        ChaseGame game;
+        game.start(6);
+        const auto expected = [&](int clock) {
+            int interval = kStepMs;
+            for (const SpeedUp& speedUp : game.clef().chase.speedUps) {
+                if (clock <= speedUp.clock)
+                    interval = speedUp.intervalMs;
+            }
+            return interval;
+        };
+        // A learner who names every note in time keeps the chase going: no miss, all lives left.
+        for (int second = 1; second <= 300; ++second) {
+            game.env.advance(500);
+            game.answerTarget();
+            game.env.advance(500);
+            game.answerTarget();
+            const int clock = game.text("Text_temps").toInt();
+            QCOMPARE(clock, 1000 - second);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), expected(clock));
+        }
+        QCOMPARE(game.timer("Timer_pacman")->interval(), 50);
+        QCOMPARE(game.lives(), 3);
+        QCOMPARE(game.points(), 6000);
+
+        game.play();
+        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("1000"));
+        game.env.advance(29000);
+        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+        game.env.advance(1000);
+        QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
+    }
+
+    // A wrong name costs 3 points and a life, then the error sound; the note stays the question.
+    void wrongAnswerCostsPointsAndALife_data()
+    {
+        QTest::addColumn<bool>("effectsOn");
+        QTest::newRow("effects on") << true;
+        QTest::newRow("effects off") << false;
+    }
+    void wrongAnswerCostsPointsAndALife()
+    {
+        QFETCH(bool, effectsOn);
+        ChaseGame game;
+        game.launch(4);
+        if (!effectsOn)
+            game.click("Image_son");
+        game.env.random().pushDraw(17, 20, 7);
+        game.play();
+        QCOMPARE(game.target(), 16);
+        game.env.sound().clear();
+        int pointsAtTheSound = 0;
+        int livesAtTheSound = 0;
+        game.env.sound().setWatcher([&](int) {
+            pointsAtTheSound = game.points();
+            livesAtTheSound = game.lives();
+        });
+        game.answer(La);
+        QCOMPARE(game.points(), -3);
+        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
+        QCOMPARE(game.target(), 16);
+        if (effectsOn) {
+            QCOMPARE(game.env.sound().played(), QList<int>{SoundNumber::son_erreur});
+            QCOMPARE(pointsAtTheSound, -3);
+            QCOMPARE(livesAtTheSound, 2);
+        } else {
+            QVERIFY(game.env.sound().played().isEmpty());
+        }
+        game.env.sound().setWatcher({});
+        game.env.random().pushDraw(10, 20, 7);
+        game.answer(Fa);
+        QCOMPARE(game.points(), 7);
+        QCOMPARE(game.target(), 9);
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+    }
+
+    // With no life left a wrong answer sets the clock to "0"; until the countdown's next tick the
+    // chase goes on and a right answer still counts.
+    void noLifeLeftEndsAtTheNextTickAfterAWrongAnswer()
+    {
+        ChaseGame game;
+        game.start(16);
+        for (int i = 0; i < 3; ++i)
+            game.answer(La);
+        QCOMPARE(game.lives(), 0);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("1000"));
+        game.env.sound().clear();
+        game.answer(La);
+        QCOMPARE(game.points(), -12);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
+        QCOMPARE(game.env.sound().played(), QList<int>{SoundNumber::son_erreur});
+        game.env.random().pushDraw(20, 20, 7);
+        game.answer(Fa);
+        QCOMPARE(game.points(), -2);
+        QCOMPARE(game.target(), 19);
+        QVERIFY(game.running());
+        game.env.advance(999);
+        QVERIFY(game.running());
+        game.env.advance(1);
+        QVERIFY(!game.running());
+        QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("-2"));
+    }
+
+    // The target is judged by its mark, not by the ghost: a right name after the ghost vanished
+    // still earns 10 points and sends a new target.
+    void rightAnswerAfterTheGhostVanished()
+    {
+        ChaseGame game;
+        game.start(6);
+        game.env.advance(15 * kStepMs);
+        QVERIFY(!ownVisible(game.ghost()));
+        game.env.sound().clear();
+        game.env.random().pushDraw(10, 20, 7);
+        game.answer(Fa);
+        QCOMPARE(game.points(), 10);
+        QCOMPARE(game.target(), 9);
+        QVERIFY(ownVisible(game.ghost()));
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        QCOMPARE(topTwips(game.ghost()), 4035);
+        QCOMPARE(game.env.sound().played(), QList<int>{223});
+    }
+
+    // Pacman's mouth opens on the first tick, then closes and opens in turn; the mouth's state
+    // outlives the window, so a new chase may start on either mouth.
+    void mouthOpensFirstAndAlternates()
+    {
+        ChaseGame game;
+        const QImage open = game.control("Image_bigman2")->pixmap().toImage();
+        const QImage closed = game.control("Image_bigman1")->pixmap().toImage();
+        game.start(12);
+        QVERIFY(game.pacman()->pixmap().isNull());
+        game.env.advance(200);
+        QCOMPARE(game.pacman()->pixmap().toImage(), open);
+        game.env.advance(200);
+        QCOMPARE(game.pacman()->pixmap().toImage(), closed);
+        game.env.advance(200);
+        QCOMPARE(game.pacman()->pixmap().toImage(), open);
+
+        game.click("Image_retour");
+        TestEnv::flushDeletes();
+        game.start(12);
+        QVERIFY(game.pacman()->pixmap().isNull());
+        game.env.advance(200);
+        QCOMPARE(game.pacman()->pixmap().toImage(), closed);
+    }
+
+    // Play after a chase sets it up anew: three lives, the clock at "1000", the end labels gone,
+    // the first pace, points "0", and a new first target.
+    void playStartsTheChaseAfresh()
+    {
+        ChaseGame game;
+        game.start(8);
+        game.answer(Do);
+        game.answer(Do);
+        game.env.advance(3000);
+        game.endWith(-6);
+        QVERIFY(game.shown("Label_fin_du_jeu"));
+        game.env.random().pushDraw(25, 20, 7);
+        game.play();
+        QCOMPARE(game.lives(), 3);
+        QCOMPARE(game.text("Text_temps"), QStringLiteral("1000"));
+        QCOMPARE(game.text("Text_points"), QStringLiteral("0"));
+        for (const char* end : {"Label_fin_du_jeu", "Label_fin_du_jeu_score", "Label_resultat_score"})
+            QVERIFY2(!game.shown(end), end);
+        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+        QCOMPARE(game.target(), 24);
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        QVERIFY(game.running());
+    }
+
+    // The won dialog's Yes after level 3 sets the chase up, waiting for Play.
+    void wonLevelThreeLeadsToTheChase()
+    {
+        ChaseGame game;
+        game.launch(3);
+        game.play();
+        game.control("Text_points")->setText(QStringLiteral("200"));
+        game.env.advance(60000);
+        TestEnv::click(game.env.forms().loaded(QStringLiteral("Form_gagner"))->control<QWidget>("Image_oui"));
+        QVERIFY(game.shown("Label4"));
+        QCOMPARE(game.lives(), 3);
+        QCOMPARE(leftTwips(game.ghost()), 8000);
+        QCOMPARE(leftTwips(game.pacman()), 9200);
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        game.env.random().pushDraw(7, 20, 7);
+        game.play();
+        QCOMPARE(game.target(), 6);
+    }
+};
+
+QTEST_MAIN(ReadingChaseTest)
+#include "tst_reading_chase.moc"
