@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "forms/hidden_command.h"
 #include "forms/timer.h"
+#include "reading/chase.h"
 #include "reading/clef.h"
 #include "reading/reading_window.h"
 
@@ -119,6 +120,55 @@ public:
 
     explicit BassGame(Edition edition = Edition::English) : ReadingGame(reading::bassClef(), edition, Launch::ShowFirst)
     {
+    }
+};
+
+// A game's chase, driven through its named controls.
+template <class Game>
+class ChaseOf : public Game {
+public:
+    explicit ChaseOf(Edition edition = Edition::English) : Game(edition) {}
+
+    // Sets the chase up from the board and presses Play with the first target drawn on `row`.
+    void start(int row)
+    {
+        this->launch(4);
+        const reading::RowRange& rows = this->clef().chaseRows;
+        this->env.random().pushDraw(row + 1, rows.count(), rows.first + 1);
+        this->play();
+    }
+    QLabel* ghost() { return this->control("Image_pacman"); }
+    QLabel* pacman() { return this->control("Image_bigman_stop"); }
+    reading::Chase& chase() { return static_cast<reading::ReadingWindow*>(this->window())->chase(); }
+    int lives()
+    {
+        int shown = 0;
+        for (int i = 1; i <= 3; ++i)
+            shown += this->shown(QStringLiteral("Image_vie%1").arg(i));
+        return shown;
+    }
+    // The one target the chase judges: the enabled row among the chased rows; -1 unless one.
+    int target()
+    {
+        const reading::RowRange& rows = this->clef().chaseRows;
+        int found = -1;
+        for (int row = rows.first; row <= rows.last; ++row) {
+            if (ownEnabled(this->note(row))) {
+                if (found >= 0)
+                    return -1;
+                found = row;
+            }
+        }
+        return found;
+    }
+    void answerTarget() { this->answer(this->clef().rows[target()].name); }
+    bool running() { return this->timer("Timer_temps")->isEnabled(); }
+    // Ends the chase at the countdown's next tick, with these points.
+    void endWith(int points)
+    {
+        this->control("Text_points")->setText(QString::number(points));
+        this->control("Text_temps")->setText(QStringLiteral("1"));
+        this->env.advance(1000);
     }
 };
 

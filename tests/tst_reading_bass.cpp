@@ -9,6 +9,7 @@
 using namespace kz;
 using namespace kz::reading;
 using kz::test::BassGame;
+using BassChase = kz::test::ChaseOf<BassGame>;
 using kz::test::ReadingGame;
 using kz::test::TestEnv;
 using kz::test::TrebleGame;
@@ -18,6 +19,10 @@ Q_DECLARE_METATYPE(kz::Edition)
 namespace {
 
 using enum NoteName;
+
+constexpr int kStartLeft = 7740;
+constexpr int kPacmanStart = 8940;
+constexpr int kStepMs = 500;
 
 const QString kWon = QStringLiteral("Form_gagner_Fa");
 const QString kLost = QStringLiteral("Form_Perdu_Fa");
@@ -589,6 +594,64 @@ private slots:
         }
         QCOMPARE(rectOf(dialog->control<QWidget>("Image_oui")), yes);
         QCOMPARE(rectOf(dialog->control<QWidget>("Image_non")), no);
+    }
+
+    // A wrong chase answer sounds first, then takes the points, then a life; a right one earns 10
+    // and sends a new target from the start line.
+    void bassChaseAnswers()
+    {
+        BassChase game;
+        game.start(9);
+        game.env.advance(3 * kStepMs);
+        QPair<int, int> seen{99, 99};
+        game.env.sound().setWatcher([&](int number) {
+            if (number == 104)
+                seen = {game.points(), game.lives()};
+        });
+        game.answer(Si);
+        QCOMPARE(seen, (QPair<int, int>{0, 3}));
+        QCOMPARE(game.points(), -3);
+        QCOMPARE(game.lives(), 2);
+        QCOMPARE(game.target(), 9);
+        game.env.random().pushDraw(23, 18, 7);
+        game.answer(La);
+        QCOMPARE(game.points(), 7);
+        QCOMPARE(game.target(), 22);
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        QCOMPARE(game.env.sound().last(), 222);
+    }
+
+    // The bass chase end keeps a new best in scores/fa.txt, which the next set-up reads, and
+    // leaves the final points showing in both editions; the treble best score is left alone.
+    void bassChaseEnd_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QByteArray>("fileAfter");
+        QTest::newRow("equal best") << Edition::English << 40 << "SCORE" << QByteArray("40\r\n");
+        QTest::newRow("new best") << Edition::English << 41 << "NEW SCORE" << QByteArray("41\r\n");
+        QTest::newRow("French new best") << Edition::French << 130 << "NOUVEAU SCORE" << QByteArray("130\r\n");
+    }
+    void bassChaseEnd()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(int, points);
+        QFETCH(QString, verdict);
+        QFETCH(QByteArray, fileAfter);
+        BassChase game(edition);
+        game.env.writeFile(RecordFile::scoreFa, "40\r\n");
+        game.env.writeFile(RecordFile::scoreSol, "900\r\n");
+        game.start(12);
+        game.endWith(points);
+        QVERIFY(!game.running());
+        QCOMPARE(game.text("Label_fin_du_jeu_score"), verdict);
+        QCOMPARE(game.text("Label_resultat_score"), QString::number(points));
+        QCOMPARE(game.text("Text_points"), QString::number(points));
+        QCOMPARE(game.env.readFile(RecordFile::scoreFa), fileAfter);
+        QCOMPARE(game.env.readFile(RecordFile::scoreSol), QByteArray("900\r\n"));
+        game.play();
+        QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(fileAfter).value()));
     }
 };
 

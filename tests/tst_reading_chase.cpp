@@ -24,51 +24,27 @@ constexpr int kStartLeft = 7740;
 constexpr int kPacmanStart = 8940;
 constexpr int kStepMs = 500;
 
-// The chase of the treble game, driven through its named controls.
-class ChaseGame : public TrebleGame {
-public:
-    explicit ChaseGame(Edition edition = Edition::English) : TrebleGame(edition) {}
+using ChaseGame = kz::test::ChaseOf<TrebleGame>;
+using BassChaseGame = kz::test::ChaseOf<kz::test::BassGame>;
 
-    // Sets the chase up from the board and presses Play with the first target drawn on `row`.
-    void start(int row)
-    {
-        launch(4);
-        env.random().pushDraw(row + 1, 20, 7);
-        play();
+// Runs a check on a fresh chase of the treble or the bass game.
+template <class Check>
+void onChase(bool bass, Edition edition, Check check)
+{
+    if (bass) {
+        BassChaseGame game(edition);
+        check(game);
+    } else {
+        ChaseGame game(edition);
+        check(game);
     }
-    QLabel* ghost() { return control("Image_pacman"); }
-    QLabel* pacman() { return control("Image_bigman_stop"); }
-    Chase& chase() { return static_cast<ReadingWindow*>(window())->chase(); }
-    int lives()
-    {
-        int shown = 0;
-        for (int i = 1; i <= 3; ++i)
-            shown += this->shown(QStringLiteral("Image_vie%1").arg(i));
-        return shown;
-    }
-    // The one target the chase judges: the enabled row among the chased rows; -1 unless one.
-    int target()
-    {
-        int found = -1;
-        for (int row = 6; row <= 25; ++row) {
-            if (ownEnabled(note(row))) {
-                if (found >= 0)
-                    return -1;
-                found = row;
-            }
-        }
-        return found;
-    }
-    void answerTarget() { answer(clef().rows[target()].name); }
-    bool running() { return timer("Timer_temps")->isEnabled(); }
-    // Ends the chase at the countdown's next tick, with these points.
-    void endWith(int points)
-    {
-        control("Text_points")->setText(QString::number(points));
-        control("Text_temps")->setText(QStringLiteral("1"));
-        env.advance(1000);
-    }
-};
+}
+
+template <class Check>
+void onChase(bool bass, Check check)
+{
+    onChase(bass, Edition::English, check);
+}
 
 // The rows of a picture whose first column is painted: its ledger lines, which cross the picture.
 QList<int> paintedRowsAtTheLeftEdge(const QPixmap& picture)
@@ -106,60 +82,69 @@ class ReadingChaseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A chase turn draws a target, marks it alone and sends it from the start line with its pitch.
+    // A chase turn draws a target, marks it alone and sends it from the start line with its pitch,
+    // the pitch of the first row at the ghost's Top: a black copy at its red twin's Top is found
+    // there, and sounds the same.
     void turnSendsTheTargetFromTheStartLine_data()
     {
+        QTest::addColumn<bool>("bass");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("pacmanOffset");
         QTest::addColumn<int>("sound");
-        QTest::newRow("F3, three lines above") << 6 << 80 << 212;
-        QTest::newRow("D4, plain") << 9 << -100 << 223;
-        QTest::newRow("G3, black copy at its own Top") << 20 << 80 << 213;
-        QTest::newRow("C4, found at its red twin") << 21 << -100 << 222;
-        QTest::newRow("C6, top row") << 25 << -100 << 236;
+        QTest::newRow("F3, three lines above") << false << 6 << 80 << 212;
+        QTest::newRow("D4, plain") << false << 9 << -100 << 223;
+        QTest::newRow("G3, black copy at its own Top") << false << 20 << 80 << 213;
+        QTest::newRow("C4, found at its red twin") << false << 21 << -100 << 222;
+        QTest::newRow("C6, top row") << false << 25 << -100 << 236;
+        QTest::newRow("bass D2, one line above") << true << 6 << 80 << 203;
+        QTest::newRow("bass E2, one line through") << true << 7 << -100 << 204;
+        QTest::newRow("bass A2, plain") << true << 9 << -100 << 207;
+        QTest::newRow("bass D4, one line below") << true << 16 << -100 << 223;
+        QTest::newRow("bass E4, through and below") << true << 17 << -100 << 224;
+        QTest::newRow("bass C2, found at its red twin") << true << 18 << 80 << 202;
+        QTest::newRow("bass C3, found at its red twin") << true << 20 << -100 << 209;
+        QTest::newRow("bass F3, at its own Top") << true << 21 << -100 << 212;
+        QTest::newRow("bass C4, one line through") << true << 22 << -100 << 222;
+        QTest::newRow("bass F4, top row") << true << 23 << -100 << 225;
     }
     void turnSendsTheTargetFromTheStartLine()
     {
+        QFETCH(bool, bass);
         QFETCH(int, row);
         QFETCH(int, pacmanOffset);
         QFETCH(int, sound);
-        ChaseGame game;
-        game.start(row);
-        QCOMPARE(game.state().numero_note, row + 1);
-        QCOMPARE(game.target(), row);
-        for (int red = 0; red <= 5; ++red)
-            QVERIFY(ownEnabled(game.note(red)));
-        QVERIFY(game.visibleNotes().isEmpty());
-        QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
-        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
-        QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
-        QCOMPARE(topTwips(game.ghost()), game.clef().rows[row].top);
-        QCOMPARE(topTwips(game.pacman()), game.clef().rows[row].top + pacmanOffset);
-        QCOMPARE(game.ghost()->pixmap().cacheKey(), game.chase().ghostPicture(row).cacheKey());
-        QCOMPARE(game.env.sound().played(), QList<int>{sound});
-        for (const char* name : {"Timer_kadenzola", "Timer_pacman", "Timer_temps", "Timer_image_pacman"})
-            QVERIFY2(game.timer(name)->isRunning(), name);
-        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+        onChase(bass, [&](auto& game) {
+            game.start(row);
+            QCOMPARE(game.state().numero_note, row + 1);
+            QCOMPARE(game.target(), row);
+            for (int red = 0; red <= 5; ++red)
+                QVERIFY(ownEnabled(game.note(red)));
+            QVERIFY(game.visibleNotes().isEmpty());
+            QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+            QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
+            QCOMPARE(topTwips(game.ghost()), game.clef().rows[row].top);
+            QCOMPARE(topTwips(game.pacman()), game.clef().rows[row].top + pacmanOffset);
+            QCOMPARE(game.ghost()->pixmap().cacheKey(), game.chase().ghostPicture(row).cacheKey());
+            QCOMPARE(game.env.sound().played(), QList<int>{sound});
+            for (const char* name : {"Timer_kadenzola", "Timer_pacman", "Timer_temps", "Timer_image_pacman"})
+                QVERIFY2(game.timer(name)->isRunning(), name);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+        });
     }
 
     // Every target's ghost carries its holder's ledger lines exactly where the staff puts them
-    // for that row, with the body on the note's place.
+    // for that row, with the body on the note's place, on either clef.
+    void ghostPicturesCarryTheirRowsLedgerLines_data()
+    {
+        QTest::addColumn<bool>("bass");
+        QTest::newRow("treble") << false;
+        QTest::newRow("bass") << true;
+    }
     void ghostPicturesCarryTheirRowsLedgerLines()
     {
-        ChaseGame game;
-        const ClefTable& clef = game.clef();
-        for (int row = clef.chaseRows.first; row <= clef.chaseRows.last; ++row) {
-            const NoteRow& note = clef.rows[row];
-            const QPixmap picture = game.chase().ghostPicture(row);
-            QCOMPARE(picture.size(), QSize(32, 32));
-            const notation::NoteLayout layout = notation::noteLayout(clef.staff, note.step, note.top);
-            QList<int> ledgerRows = layout.ledgerRows;
-            std::sort(ledgerRows.begin(), ledgerRows.end());
-            QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);
-            QCOMPARE(int(layout.ledgerRows.size()), linesOf(note.holder));
-            const QColor body = picture.toImage().pixelColor(16, int(layout.headCentreY));
-            QVERIFY2(body.red() > 200 && body.green() > 100 && body.blue() < 120, qPrintable(QString::number(row)));
-        }
+        QFETCH(bool, bass);
+        onChase(bass, [](auto& game) { checkGhostPictures(game.chase(), game.clef()); });
     }
 
     // The holders are named, hidden pictures; the start line is Image_pacman10's Left.
@@ -182,44 +167,66 @@ private slots:
         QVERIFY(ownVisible(game.pacman()) && game.pacman()->pixmap().isNull());
     }
 
-    // Left alone, the ghost vanishes on the 15th step and Pacman arrives on the 17th: 3 points, a
-    // life and the same note sent again with its pitch, without the error sound.
+    // Left alone, the ghost vanishes on the 15th step and Pacman arrives at the staff's left end,
+    // on the 17th step on the treble staff (Left 780) and on the 18th on the bass staff (Left 600):
+    // 3 points, a life and the same note sent again as it was, with its pitch, without the error
+    // sound.
+    void idleChaseVanishesThenArrives_data()
+    {
+        QTest::addColumn<bool>("bass");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("arrivalStep");
+        QTest::addColumn<int>("sound");
+        QTest::addColumn<int>("ghostTop");
+        QTest::addColumn<int>("pacmanTop");
+        QTest::newRow("treble A5") << false << 17 << 17 << 234 << 3000 << 2900;
+        QTest::newRow("bass E2, one line through") << true << 7 << 18 << 204 << 4095 << 3995;
+        QTest::newRow("bass C2, Pacman below") << true << 18 << 18 << 202 << 4035 << 4115;
+        QTest::newRow("bass A2, plain") << true << 9 << 18 << 207 << 3795 << 3695;
+    }
     void idleChaseVanishesThenArrives()
     {
-        ChaseGame game;
-        game.start(17);
-        const QPixmap picture = game.ghost()->pixmap();
-        game.env.advance(14 * kStepMs);
-        QCOMPARE(leftTwips(game.ghost()), 2140);
-        QCOMPARE(leftTwips(game.pacman()), 2500);
-        QVERIFY(ownVisible(game.ghost()));
-        game.env.advance(kStepMs);
-        QCOMPARE(leftTwips(game.ghost()), 1740);
-        QVERIFY(!ownVisible(game.ghost()));
-        game.env.advance(kStepMs);
-        QCOMPARE(leftTwips(game.ghost()), 1340);
-        QCOMPARE(leftTwips(game.pacman()), 1580);
-        QVERIFY(ownVisible(game.pacman()));
-        QCOMPARE(game.points(), 0);
-        QCOMPARE(game.lives(), 3);
-        game.env.sound().clear();
+        QFETCH(bool, bass);
+        QFETCH(int, row);
+        QFETCH(int, arrivalStep);
+        QFETCH(int, sound);
+        QFETCH(int, ghostTop);
+        QFETCH(int, pacmanTop);
+        onChase(bass, [&](auto& game) {
+            game.start(row);
+            const QPixmap picture = game.ghost()->pixmap();
+            game.env.advance(14 * kStepMs);
+            QCOMPARE(leftTwips(game.ghost()), 2140);
+            QCOMPARE(leftTwips(game.pacman()), 2500);
+            QVERIFY(ownVisible(game.ghost()));
+            game.env.advance(kStepMs);
+            QCOMPARE(leftTwips(game.ghost()), 1740);
+            QVERIFY(!ownVisible(game.ghost()));
+            game.env.advance((arrivalStep - 16) * kStepMs);
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft - 400 * (arrivalStep - 1));
+            QCOMPARE(leftTwips(game.pacman()), kPacmanStart - 460 * (arrivalStep - 1));
+            QVERIFY(ownVisible(game.pacman()));
+            QCOMPARE(game.points(), 0);
+            QCOMPARE(game.lives(), 3);
+            game.env.sound().clear();
 
-        game.env.advance(kStepMs);
-        QCOMPARE(game.points(), -3);
-        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2") && game.shown("Image_vie1"));
-        QCOMPARE(game.env.sound().played(), QList<int>{234});
-        QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
-        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
-        QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
-        QCOMPARE(topTwips(game.ghost()), 3000);
-        QCOMPARE(topTwips(game.pacman()), 2900);
-        QCOMPARE(game.ghost()->pixmap().cacheKey(), picture.cacheKey());
-        QCOMPARE(game.target(), 17);
-        QCOMPARE(game.state().numero_note, 18);
+            game.env.advance(kStepMs);
+            QCOMPARE(game.points(), -3);
+            QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2") && game.shown("Image_vie1"));
+            QCOMPARE(game.env.sound().played(), QList<int>{sound});
+            QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+            QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
+            QCOMPARE(topTwips(game.ghost()), ghostTop);
+            QCOMPARE(topTwips(game.pacman()), pacmanTop);
+            QCOMPARE(game.ghost()->pixmap().cacheKey(), picture.cacheKey());
+            QCOMPARE(game.target(), row);
+            QCOMPARE(game.state().numero_note, row + 1);
 
-        // The note is the same question after the arrival.
-        game.answer(La);
-        QCOMPARE(game.points(), 7);
+            // The note is the same question after the arrival.
+            game.answerTarget();
+            QCOMPARE(game.points(), 7);
+        });
     }
 
     // Three arrivals take the icons right to left; the fourth sets the hidden clock to "0" and the
@@ -346,27 +353,33 @@ private slots:
         QCOMPARE(game.text("Label_best_score"), QStringLiteral("0"));
     }
 
-    // The French end names a new best before it cheers; the English one cheers first.
+    // The French treble end names a new best before it cheers; the English one, and the bass end
+    // in both editions, cheer first.
     void newBestOrderByEdition_data()
     {
+        QTest::addColumn<bool>("bass");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("verdictAtTheCheer");
-        QTest::newRow("English") << Edition::English << "New score";
-        QTest::newRow("French") << Edition::French << "NOUVEAU SCORE";
+        QTest::newRow("English") << false << Edition::English << "New score";
+        QTest::newRow("French") << false << Edition::French << "NOUVEAU SCORE";
+        QTest::newRow("bass, English") << true << Edition::English << "New score";
+        QTest::newRow("bass, French") << true << Edition::French << "Nouveau score";
     }
     void newBestOrderByEdition()
     {
+        QFETCH(bool, bass);
         QFETCH(Edition, edition);
         QFETCH(QString, verdictAtTheCheer);
-        ChaseGame game(edition);
-        game.start(12);
-        QString seen;
-        game.env.sound().setWatcher([&](int number) {
-            if (number == SoundNumber::son_victoire)
-                seen = game.text("Label_fin_du_jeu_score");
+        onChase(bass, edition, [&](auto& game) {
+            game.start(12);
+            QString seen;
+            game.env.sound().setWatcher([&](int number) {
+                if (number == SoundNumber::son_victoire)
+                    seen = game.text("Label_fin_du_jeu_score");
+            });
+            game.endWith(10);
+            QCOMPARE(seen, verdictAtTheCheer);
         });
-        game.endWith(10);
-        QCOMPARE(seen, verdictAtTheCheer);
     }
 
     // The hidden clock speeds the step up every 30 ticks from 970 to 730, and Play puts 500 ms back.
@@ -559,6 +572,23 @@ private slots:
         game.env.random().pushDraw(7, 20, 7);
         game.play();
         QCOMPARE(game.target(), 6);
+    }
+
+private:
+    static void checkGhostPictures(const Chase& chase, const ClefTable& clef)
+    {
+        for (int row = clef.chaseRows.first; row <= clef.chaseRows.last; ++row) {
+            const NoteRow& note = clef.rows[row];
+            const QPixmap picture = chase.ghostPicture(row);
+            QCOMPARE(picture.size(), QSize(32, 32));
+            const notation::NoteLayout layout = notation::noteLayout(clef.staff, note.step, note.top);
+            QList<int> ledgerRows = layout.ledgerRows;
+            std::sort(ledgerRows.begin(), ledgerRows.end());
+            QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);
+            QCOMPARE(int(layout.ledgerRows.size()), linesOf(note.holder));
+            const QColor body = picture.toImage().pixelColor(16, int(layout.headCentreY));
+            QVERIFY2(body.red() > 200 && body.green() > 100 && body.blue() < 120, qPrintable(QString::number(row)));
+        }
     }
 };
 

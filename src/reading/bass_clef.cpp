@@ -50,12 +50,10 @@ constexpr LevelDef kLevels[] = {
 // The walk over the white keys C2 to F4: landmarks by their red rows, the rest by black rows.
 constexpr int kWalk[] = {0, 6, 7, 1, 8, 9, 10, 2, 11, 12, 3, 13, 14, 15, 4, 16, 17, 5};
 
-// The chase on the bass clef, all of it data already held above: its targets are rows 6-23
-// (`chaseRows`), drawn as numero_note 7-24; each target's ghost picture and Pacman's offset are
-// the rows' holder and offset; its left reference is the staff's Left, 600 (end line 1100,
-// vanish line 1800); it starts from the treble's start line, 7740, with Pacman 1200 behind, at
-// 500 ms a step; its best score is kept in scores/fa.txt; and its end keeps the final points in
-// the points display in both editions (`pointsClearedAtEnd`).
+// The bass chase: its targets are rows 6-23 (`chaseRows`, numero_note 7-24), each sent with its
+// row's holder and Pacman offset; its left reference is the staff's Left, 600 (end line 1100,
+// vanish line 1800); its best score is kept in scores/fa.txt; its end keeps the final points in
+// both editions and, in both, cheers a new best before naming it: the design's chase unchanged.
 
 constexpr TwipsRect answer(int left, int top) { return {left, top, 1200, 1185}; }
 
@@ -152,6 +150,7 @@ ClefTable makeBass()
         .layout = {englishLayout(), frenchLayout()},
         .wonLayout = {wonDialog(Edition::English), wonDialog(Edition::French)},
         .lostLayout = {kLostEnglish, kLostFrench},
+        .chase = kChaseDesign,
     };
 }
 
