@@ -58,6 +58,21 @@ QList<int> paintedRowsAtTheLeftEdge(const QPixmap& picture)
     return rows;
 }
 
+// The first and last rows of a column where the ghost's body (orange or its brown outline) shows.
+std::pair<int, int> bodyRowsOfColumn(const QImage& image, int x)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.alpha() > 128 && c.red() > c.green() + 30 && c.blue() < 80) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return {first, last};
+}
+
 // How many ledger lines each holder's pattern has.
 int linesOf(Holder holder)
 {
@@ -586,8 +601,15 @@ private:
             std::sort(ledgerRows.begin(), ledgerRows.end());
             QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);
             QCOMPARE(int(layout.ledgerRows.size()), linesOf(note.holder));
-            const QColor body = picture.toImage().pixelColor(16, int(layout.headCentreY));
+            const QImage image = picture.toImage();
+            // Below its eyes, the ghost's body covers the lower half of the head's place.
+            const QColor body = image.pixelColor(16, int(layout.headCentreY + layout.headHalfHeight / 2));
             QVERIFY2(body.red() > 200 && body.green() > 100 && body.blue() < 120, qPrintable(QString::number(row)));
+            // The body is whole and centred on the note's place, at least as tall as the picture
+            // lets a head be: a body cut by the frame's edge would stand off its place.
+            const auto [first, last] = bodyRowsOfColumn(image, 16);
+            QVERIFY2(std::abs((first + last + 1) / 2.0 - layout.headCentreY) <= 1.0, qPrintable(QString::number(row)));
+            QVERIFY2(last - first + 1 >= 2 * layout.headHalfHeight - 1, qPrintable(QString::number(row)));
         }
     }
 };

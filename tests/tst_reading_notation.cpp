@@ -28,7 +28,9 @@ private slots:
     void cleanupTestCase() { m_env.reset(); }
 
     // Each note picture carries its head on its own line or space of the staff, inside its frame,
-    // with exactly the ledger lines of its place across the whole picture.
+    // with exactly the ledger lines of its place across the whole picture. A head is a full space
+    // tall, as engraved heads are, unless it would reach past its frame: then it is made smaller
+    // to stay whole, its edge on the frame's.
     void everyHeadSitsOnItsPlace_data() { addClefs(); }
     void everyHeadSitsOnItsPlace()
     {
@@ -41,6 +43,10 @@ private slots:
             QCOMPARE(windowY, stepCentreY(clef.staff, note.step));
             QVERIFY2(layout.headCentreY - layout.headHalfHeight >= -0.5, qPrintable(QString::number(row)));
             QVERIFY2(layout.headCentreY + layout.headHalfHeight <= 32.5, qPrintable(QString::number(row)));
+            const bool touchesFrame = layout.headCentreY - layout.headHalfHeight < 0.01 ||
+                                      layout.headCentreY + layout.headHalfHeight > 31.99;
+            QVERIFY2(2 * layout.headHalfHeight >= 0.95 * spacePixels(clef.staff) || touchesFrame,
+                     qPrintable(QString::number(row)));
             QCOMPARE(layout.ledgerRows.size(), ledgerSteps(note.step).size());
 
             const QImage image = notePicture(clef.staff, note.step, note.top,

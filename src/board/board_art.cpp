@@ -1,31 +1,18 @@
 #include "board/board_art.h"
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPolygonF>
 #include <array>
-#include <functional>
+
+#include "common/notation.h"
+#include "common/picture_cache.h"
 
 namespace kz::board {
 namespace {
 
-// The family of the embedded music font, loaded when the program starts.
-const QString kMusicFamily = QStringLiteral("Noto Music");
-
-namespace glyph {
-constexpr char32_t trebleClef = 0x1D11E;
-constexpr char32_t bassClef = 0x1D122;
-constexpr char32_t brace = 0x1D114;
-constexpr char32_t wholeNote = 0x1D15D;
-constexpr char32_t halfNote = 0x1D15E;
-constexpr char32_t blackNotehead = 0x1D158;
-constexpr char32_t quarterRest = 0x1D13D;
-constexpr char32_t sharp = 0x266F;
-constexpr char32_t flat = 0x266D;
-} // namespace glyph
+namespace glyph = notation::glyph;
 
 const QColor kInk(34, 28, 54);
 const QColor kLandmarkRed(205, 22, 30);
@@ -33,37 +20,15 @@ const QColor kGold(214, 172, 74);
 const QColor kPaleGold(246, 222, 150);
 const QColor kDeepGold(132, 94, 30);
 
-using Painter = std::function<void(QPainter&, const QSizeF&)>;
-
-// Paints a picture once for the screen's pixel ratio and keeps it in the shared cache.
-QPixmap cached(const QString& key, QSize size, const Painter& paint)
+// Every picture here is cached under its key with this module's prefix.
+QPixmap cached(const QString& key, QSize size, const PicturePainter& paint)
 {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QString fullKey = QStringLiteral("kz-board-%1-%2x%3@%4").arg(key).arg(size.width()).arg(size.height()).arg(ratio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(fullKey, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    paint(p, QSizeF(size));
-    p.end();
-    QPixmapCache::insert(fullKey, pixmap);
-    return pixmap;
+    return cachedPicture(QStringLiteral("board/") + key, size, paint);
 }
 
 // A music glyph as a path in the font's staff units: the staff is 100 high, its bottom line on
 // the baseline, so glyphs drawn on one baseline sit on one staff.
-QPainterPath glyphPath(char32_t codePoint)
-{
-    QFont font(kMusicFamily);
-    font.setPixelSize(100);
-    QPainterPath path;
-    path.addText(0, 0, font, QString::fromUcs4(&codePoint, 1));
-    return path;
-}
+QPainterPath glyphPath(char32_t codePoint) { return notation::glyphPath(codePoint, 100); }
 
 // Five lines, counted in steps of half a space upwards from the bottom line.
 struct Staff {
@@ -220,7 +185,7 @@ void paintMusicSymbols(QPainter& p)
     const qreal beamThickness = 3.6;
     QPolygonF beam;
     for (const Quaver& q : quavers) {
-        drawCentred(p, glyph::blackNotehead, staff, q.x, q.step, kLandmarkRed);
+        drawCentred(p, glyph::blackNoteHead, staff, q.x, q.step, kLandmarkRed);
         const QPointF top(q.x + stemX, staff.stepY(q.step) - stemLength);
         p.setPen(QPen(kLandmarkRed, 1.3, Qt::SolidLine, Qt::FlatCap));
         p.drawLine(QPointF(top.x(), staff.stepY(q.step) - 1), top);
@@ -285,13 +250,12 @@ void paintButtonContent(QPainter& p, ButtonPicture picture)
 
 // --- Background -------------------------------------------------------------------------------
 
-void paintBackground(QPainter& p, const QSizeF& size)
+void paintBackground(QPainter& p, const QRectF& all)
 {
-    const QRectF all(QPointF(0, 0), size);
     // Where the panels lie, in the background's own pixels; they hide what is under them, so
     // only the frame round them is painted.
-    const qreal sx = size.width() / kBackgroundPlace.width;
-    const qreal sy = size.height() / kBackgroundPlace.height;
+    const qreal sx = all.width() / kBackgroundPlace.width;
+    const qreal sy = all.height() / kBackgroundPlace.height;
     const QRectF opening(kPanelPlace.left * sx, kPanelPlace.top * sy, kPanelPlace.width * sx, kPanelPlace.height * sy);
     QPainterPath frame;
     frame.addRect(all);
@@ -312,7 +276,7 @@ void paintBackground(QPainter& p, const QSizeF& size)
     const qreal first = 44;
     const qreal stride = (staff.right - 20 - first) / (std::size(melody) - 1);
     for (std::size_t i = 0; i < std::size(melody); ++i)
-        drawCentred(p, glyph::blackNotehead, staff, first + i * stride, melody[i], kGold);
+        drawCentred(p, glyph::blackNoteHead, staff, first + i * stride, melody[i], kGold);
 
     // The gilded frame round the opening: a bright bevel and a thin outer rule.
     p.setBrush(Qt::NoBrush);
@@ -343,9 +307,9 @@ void paintBackground(QPainter& p, const QSizeF& size)
     }
 }
 
-void paintIcon(QPainter& p, const QSizeF& size)
+void paintIcon(QPainter& p, const QRectF& box)
 {
-    const QRectF box(QPointF(0, 0), size);
+    const QSizeF size = box.size();
     const qreal radius = size.width() * 0.2;
     QLinearGradient night(box.topLeft(), box.bottomLeft());
     night.setColorAt(0, QColor(58, 44, 124));
@@ -378,10 +342,10 @@ QPixmap backgroundPicture(QSize size)
 QPixmap buttonPicture(ButtonPicture picture, bool pressed, QSize size)
 {
     const QString key = QStringLiteral("button-%1-%2").arg(static_cast<int>(picture)).arg(pressed);
-    return cached(key, size, [picture, pressed, size](QPainter& p, const QSizeF& area) {
+    return cached(key, size, [picture, pressed, size](QPainter& p, const QRectF& area) {
         // The six buttons share their key, painted once for each look.
         const QPixmap tile = cached(QStringLiteral("tile-%1").arg(pressed), size,
-                                    [pressed](QPainter& tp, const QSizeF& ta) { paintTile(tp, ta, pressed); });
+                                    [pressed](QPainter& tp, const QRectF& ta) { paintTile(tp, ta.size(), pressed); });
         p.drawPixmap(QPointF(0, 0), tile);
         p.translate(pressed ? 1.5 : 0, pressed ? 1.5 : 0);
         p.scale(area.width() / 100.0, area.height() / 100.0);

@@ -8,6 +8,7 @@
 #include "board/launchers.h"
 #include "board/level_refresh.h"
 #include "common/artwork.h"
+#include "common/game_controls.h"
 #include "editions/program.h"
 #include "forms/click_label.h"
 #include "forms/forms.h"
@@ -27,8 +28,6 @@ constexpr const char* kUnloadOrder[] = {
     "Form_gagner_Fa",     "Form_Perdu_Fa",     "Form_lecture_Piano", "Form_gagner_Piano",
     "Form_Perdu_piano",   "Form_signes_notation", "Form_armure",   kBoardName,
 };
-
-QSize pixelSize(const TwipsRect& place) { return {twipsToPixels(place.width), twipsToPixels(place.height)}; }
 
 QLabel* makeText(QWidget* panel, const BoardText& text, Edition edition, const QCursor& pointer)
 {
@@ -68,10 +67,8 @@ Form_tableau::Form_tableau(Forms& forms) : Form(forms, QString::fromLatin1(kBoar
     setWindowTitle(QString::fromUtf8(editionTitle(edition())));
     setWindowIcon(boardIcon());
 
-    auto* background = new QLabel(this);
-    background->setObjectName(QString::fromLatin1(kBackgroundName));
-    background->setPixmap(backgroundPicture(pixelSize(kBackgroundPlace)));
-    placeTwips(background, kBackgroundPlace);
+    makeImage(this, QString::fromLatin1(kBackgroundName), kBackgroundPlace,
+              backgroundPicture(pixelSize(kBackgroundPlace)));
 
     buildPanels();
     buildTexts();
@@ -94,10 +91,8 @@ void Form_tableau::buildPanels()
         placeTwips(panel, kPanelPlace);
         panel->setVisible(QLatin1String(name) == QLatin1String(kHomePanel));
     }
-    auto* metronome = new QLabel(control<QWidget>(QString::fromLatin1(kHomePanel)));
-    metronome->setObjectName(QString::fromLatin1(kMetronomeName));
-    metronome->setPixmap(artwork::metronome(artwork::Swing::Still, pixelSize(kMetronomePlace)));
-    placeTwips(metronome, kMetronomePlace);
+    makeImage(control<QWidget>(QString::fromLatin1(kHomePanel)), QString::fromLatin1(kMetronomeName),
+              kMetronomePlace, artwork::metronome(artwork::Swing::Still, pixelSize(kMetronomePlace)));
 }
 
 void Form_tableau::buildTexts()
@@ -122,10 +117,9 @@ void Form_tableau::buildButtons()
         m_spares.insert(name + QLatin1Char('a'), normal);
         m_spares.insert(name + QLatin1Char('b'), pressed);
 
-        auto* button = new PictureButton(this, name, pointer());
-        button->setPictures(normal, pressed);
-        button->setToolTip(QString::fromUtf8(byEdition(edition(), spec.englishTip, spec.frenchTip)));
-        placeTwips(button, {spec.left, kButtonTop, kButtonWidth, kButtonHeight});
+        const QString tip = QString::fromUtf8(byEdition(edition(), spec.englishTip, spec.frenchTip));
+        auto* button =
+            makePictureButton(this, name, {spec.left, kButtonTop, kButtonWidth, kButtonHeight}, normal, pressed, tip);
         if (spec.panel) {
             connect(button, &PictureButton::clicked, this, [this, spec] {
                 showPanel(QString::fromLatin1(spec.panel));

@@ -1,48 +1,23 @@
 #include "common/artwork.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QTransform>
 #include <algorithm>
-#include <functional>
+
+#include "common/picture_cache.h"
 
 namespace kz::artwork {
 namespace {
 
-using Paint = std::function<void(QPainter&, const QRectF&)>;
-
-// Paints a picture the first time its name and size are asked for; later calls get the same
-// pixmap back. The device pixel ratio is part of the name, so a high-density screen gets sharp
-// pictures of the same logical size.
-QPixmap cached(const QString& name, QSize size, const Paint& paint)
+// Every picture here is cached under its name with this module's prefix.
+QPixmap cached(const QString& name, QSize size, const PicturePainter& paint)
 {
-    if (size.isEmpty())
-        return {};
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("kz-artwork/%1/%2x%3@%4")
-                            .arg(name)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter p(&pixmap);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        paint(p, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPicture(QStringLiteral("artwork/") + name, size, paint);
 }
 
 // Keys are laid out on an 80-pixel button and scaled from it.
@@ -432,39 +407,45 @@ QPixmap lifeIcon(QSize size)
     });
 }
 
+void paintGhost(QPainter& p, const QRectF& area, const QColor& body)
+{
+    p.save();
+    fitDesign(p, area, QSizeF(32, 32));
+    QPainterPath shape;
+    shape.moveTo(3, 15);
+    shape.arcTo(QRectF(3, 2, 26, 26), 180, -180);
+    shape.lineTo(29, 27);
+    // Three rounded feet along the hem, pointed notches between them.
+    const qreal foot = 26.0 / 3;
+    for (int i = 0; i < 3; ++i) {
+        const qreal from = 29 - i * foot;
+        const qreal to = from - foot;
+        shape.cubicTo(QPointF(from, 31.5), QPointF(to, 31.5), QPointF(to, i == 2 ? 27 : 24));
+    }
+    shape.closeSubpath();
+    QRadialGradient shade(QPointF(12, 9), 24);
+    shade.setColorAt(0, body.lighter(140));
+    shade.setColorAt(0.6, body);
+    shade.setColorAt(1, body.darker(135));
+    p.setPen(QPen(body.darker(220), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(shade);
+    p.drawPath(shape);
+    // Eyes looking left, the way the ghost runs.
+    p.setPen(QPen(QColor(60, 60, 80), 0.5));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(11.5, 13), 3.6, 4.4);
+    p.drawEllipse(QPointF(20.5, 13), 3.6, 4.4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(24, 52, 180));
+    p.drawEllipse(QPointF(9.9, 13.8), 2, 2.2);
+    p.drawEllipse(QPointF(18.9, 13.8), 2, 2.2);
+    p.restore();
+}
+
 QPixmap ghost(QSize size, const QColor& body)
 {
-    return cached(QStringLiteral("ghost/%1").arg(body.rgba(), 8, 16), size, [&](QPainter& p, const QRectF& area) {
-        fitDesign(p, area, QSizeF(32, 32));
-        QPainterPath shape;
-        shape.moveTo(3, 15);
-        shape.arcTo(QRectF(3, 2, 26, 26), 180, -180);
-        shape.lineTo(29, 27);
-        // Three rounded feet along the hem, pointed notches between them.
-        const qreal foot = 26.0 / 3;
-        for (int i = 0; i < 3; ++i) {
-            const qreal from = 29 - i * foot;
-            const qreal to = from - foot;
-            shape.cubicTo(QPointF(from, 31.5), QPointF(to, 31.5), QPointF(to, i == 2 ? 27 : 24));
-        }
-        shape.closeSubpath();
-        QRadialGradient shade(QPointF(12, 9), 24);
-        shade.setColorAt(0, body.lighter(140));
-        shade.setColorAt(0.6, body);
-        shade.setColorAt(1, body.darker(135));
-        p.setPen(QPen(body.darker(220), 1.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(shade);
-        p.drawPath(shape);
-        // Eyes looking left, the way the ghost runs.
-        p.setPen(QPen(QColor(60, 60, 80), 0.5));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(11.5, 13), 3.6, 4.4);
-        p.drawEllipse(QPointF(20.5, 13), 3.6, 4.4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 52, 180));
-        p.drawEllipse(QPointF(9.9, 13.8), 2, 2.2);
-        p.drawEllipse(QPointF(18.9, 13.8), 2, 2.2);
-    });
+    return cached(QStringLiteral("ghost/%1").arg(body.rgba(), 8, 16), size,
+                  [&](QPainter& p, const QRectF& area) { paintGhost(p, area, body); });
 }
 
 } // namespace kz::artwork

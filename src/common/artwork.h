@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+class QRectF;
+
 // The program's own pictures that are not notation: buttons, metronome, chase sprites. Each is
 // painted once per arguments and size and shared through the pixmap cache, so every control that
 // shows it holds the same pixmap. Pictures that are not rectangles have a transparent ground.
@@ -31,9 +34,13 @@ QPixmap pacman(bool mouthClosed, QSize size);
 // size), so neighbours never overlap and it stands level with the heading.
 QPixmap lifeIcon(QSize size);
 
-// The chase ghost's body, looking left where it runs, without ledger lines (the notation painter
-// draws those over it). Other colours give the same body for ghost-shaped note heads.
+// The chase ghost's body, looking left where it runs, without ledger lines (the chase's pictures
+// draw those beneath it). Other colours give the same body for ghost-shaped note heads.
 inline const QColor kGhostOrange{255, 165, 20};
 QPixmap ghost(QSize size, const QColor& body = kGhostOrange);
+// The same body painted straight into `area` (square, or centred in it), for pictures that place
+// a ghost at a size of their own. Its body and outline fill 27.1 of 32 across and 29.1 of 32
+// down, centred in the square.
+void paintGhost(QPainter& p, const QRectF& area, const QColor& body = kGhostOrange);
 
 } // namespace kz::artwork

@@ -47,8 +47,6 @@ PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRec
     return button;
 }
 
-QSize pixelSize(const TwipsRect& place) { return {twipsToPixels(place.width), twipsToPixels(place.height)}; }
-
 int captionNumber(const QLabel* label) { return label->text().trimmed().toInt(); }
 
 void addToCaption(QLabel* label, int delta) { label->setText(QString::number(captionNumber(label) + delta)); }

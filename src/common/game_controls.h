@@ -37,9 +37,6 @@ QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, 
 PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,
                                  const QPixmap& pressed, const QString& toolTip = {});
 
-// The pixel size of a place, for painting its picture.
-QSize pixelSize(const TwipsRect& place);
-
 // A caption that holds a whole number ("0", "-3"), read and rewritten as decimal text.
 int captionNumber(const QLabel* label);
 void addToCaption(QLabel* label, int delta);

@@ -1,20 +1,21 @@
 #include "common/notation.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmapCache>
+#include <algorithm>
 #include <cmath>
 
+#include "common/picture_cache.h"
 #include "forms/platform.h"
 
 namespace kz::notation {
 namespace {
 
 constexpr int kTopLineStep = 8;
-// A note head is a little shorter than the space it fills, as engraved heads are.
-constexpr double kHeadHeightInSpaces = 0.76;
+// A note head fills its space from line to line, as engraved heads do; a picture whose edge
+// would cut it gets a smaller head, still centred on its place.
+constexpr double kHeadHeightInSpaces = 1.0;
 
 // How a glyph of the music font sits on the staff: its height and where its lowest point stands,
 // both in staff spaces (a space is two steps) from the bottom line.
@@ -25,23 +26,12 @@ struct GlyphPlacement {
     double leftInSpaces; // from the staff's start
 };
 
-constexpr GlyphPlacement kTrebleClef{U'\U0001D11E', 7.0, -1.55, 0.9};
-constexpr GlyphPlacement kBassClef{U'\U0001D122', 3.3, 0.7, 0.9};
-constexpr char32_t kBlackNoteHead = U'\U0001D158';
+constexpr GlyphPlacement kTrebleClef{glyph::trebleClef, 7.0, -1.55, 0.9};
+constexpr GlyphPlacement kBassClef{glyph::bassClef, 3.3, 0.7, 0.9};
+// Glyph outlines are taken at a large size, so scaling keeps them smooth.
+constexpr int kGlyphSourcePixels = 200;
 
 QColor inkColour(Ink ink) { return ink == Ink::Red ? QColor(255, 0, 0) : QColor(0, 0, 0); }
-
-double spacePixels(const Staff& staff) { return 2 * staff.stepTwips / kTwipsPerPixel; }
-
-// The glyph's outline, at a large size so scaling keeps it smooth.
-QPainterPath glyphPath(char32_t codePoint)
-{
-    QFont font(musicFamily());
-    font.setPixelSize(200);
-    QPainterPath path;
-    path.addText(0, 0, font, QString::fromUcs4(&codePoint, 1));
-    return path;
-}
 
 // Scales and moves a glyph outline so that its box has the given height, its left edge at `left`
 // and its bottom at `bottom`.
@@ -56,15 +46,6 @@ QPainterPath fitted(const QPainterPath& path, double height, double left, double
     return t.map(path);
 }
 
-QPixmap blankPixmap(QSize size)
-{
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 void drawLineRow(QPainter& p, int row, double left, double right)
 {
     p.fillRect(QRectF(left, row, right - left, 1), Qt::black);
@@ -72,7 +53,7 @@ void drawLineRow(QPainter& p, int row, double left, double right)
 
 QString staffKey(const Staff& s)
 {
-    return QStringLiteral("kz-staff:%1:%2:%3:%4:%5:%6")
+    return QStringLiteral("notation/staff:%1:%2:%3:%4:%5:%6")
         .arg(int(s.clef))
         .arg(s.place.top)
         .arg(s.place.width)
@@ -90,6 +71,15 @@ QString musicFamily()
         return loaded.isEmpty() ? QStringLiteral("Noto Music") : loaded;
     }();
     return family;
+}
+
+QPainterPath glyphPath(char32_t codePoint, int pixelSize)
+{
+    QFont font(musicFamily());
+    font.setPixelSize(pixelSize);
+    QPainterPath path;
+    path.addText(0, 0, font, QString::fromUcs4(&codePoint, 1));
+    return path;
 }
 
 QList<int> ledgerSteps(int step)
@@ -115,12 +105,26 @@ double stepCentreY(const Staff& staff, int step)
     return (lineRow(staff, step - 1) + lineRow(staff, step + 1)) / 2.0 + 0.5;
 }
 
-NoteLayout noteLayout(const Staff& staff, int step, int topTwips)
+double spacePixels(const Staff& staff) { return 2 * staff.stepTwips / kTwipsPerPixel; }
+
+void paintLedgerLines(QPainter& p, const NoteLayout& layout, int side)
+{
+    for (int row : layout.ledgerRows)
+        drawLineRow(p, row, 0, side);
+}
+
+double halfHeightWithin(double wanted, double centreY, int side)
+{
+    return std::min({wanted, centreY, side - centreY});
+}
+
+NoteLayout noteLayout(const Staff& staff, int step, int topTwips, int sizeTwips)
 {
     const int top = twipsToPixels(topTwips);
     NoteLayout layout;
     layout.headCentreY = stepCentreY(staff, step) - top;
-    layout.headHalfHeight = kHeadHeightInSpaces * spacePixels(staff) / 2;
+    layout.headHalfHeight =
+        halfHeightWithin(kHeadHeightInSpaces * spacePixels(staff) / 2, layout.headCentreY, twipsToPixels(sizeTwips));
     for (int s : ledgerSteps(step))
         layout.ledgerRows.append(lineRow(staff, s) - top);
     return layout;
@@ -128,63 +132,45 @@ NoteLayout noteLayout(const Staff& staff, int step, int topTwips)
 
 QPixmap staffPicture(const Staff& staff)
 {
-    const QString key = staffKey(staff);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-
     const QSize size(twipsToPixels(staff.place.width), twipsToPixels(staff.place.height));
-    pixmap = blankPixmap(size);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const int top = twipsToPixels(staff.place.top);
-    const double space = spacePixels(staff);
-    const double left = std::round(space * 0.3);
-    const double right = size.width() - std::round(space * 0.3);
-    const int bottomRow = lineRow(staff, 0) - top;
-    const int topRow = lineRow(staff, kTopLineStep) - top;
-    for (int step = 0; step <= kTopLineStep; step += 2)
-        drawLineRow(p, lineRow(staff, step) - top, left, right);
-    // The opening line of the staff and its closing double bar, thin then thick.
-    p.fillRect(QRectF(left, topRow, 1, bottomRow - topRow + 1), Qt::black);
-    p.fillRect(QRectF(right - 4, topRow, 4, bottomRow - topRow + 1), Qt::black);
-    p.fillRect(QRectF(right - 8, topRow, 1, bottomRow - topRow + 1), Qt::black);
+    return cachedPicture(staffKey(staff), size, [&staff](QPainter& p, const QRectF& area) {
+        const int top = twipsToPixels(staff.place.top);
+        const double space = spacePixels(staff);
+        const double left = std::round(space * 0.3);
+        const double right = area.width() - std::round(space * 0.3);
+        const int bottomRow = lineRow(staff, 0) - top;
+        const int topRow = lineRow(staff, kTopLineStep) - top;
+        for (int step = 0; step <= kTopLineStep; step += 2)
+            drawLineRow(p, lineRow(staff, step) - top, left, right);
+        // The opening line of the staff and its closing double bar, thin then thick.
+        p.fillRect(QRectF(left, topRow, 1, bottomRow - topRow + 1), Qt::black);
+        p.fillRect(QRectF(right - 4, topRow, 4, bottomRow - topRow + 1), Qt::black);
+        p.fillRect(QRectF(right - 8, topRow, 1, bottomRow - topRow + 1), Qt::black);
 
-    const GlyphPlacement& clef = staff.clef == Clef::Treble ? kTrebleClef : kBassClef;
-    const double bottomY = bottomRow + 0.5 - clef.bottomInSpaces * space;
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPath(fitted(glyphPath(clef.codePoint), clef.heightInSpaces * space, left + clef.leftInSpaces * space,
-                      bottomY));
-    p.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+        const GlyphPlacement& clef = staff.clef == Clef::Treble ? kTrebleClef : kBassClef;
+        const double bottomY = bottomRow + 0.5 - clef.bottomInSpaces * space;
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPath(fitted(glyphPath(clef.codePoint, kGlyphSourcePixels), clef.heightInSpaces * space,
+                          left + clef.leftInSpaces * space, bottomY));
+    });
 }
 
 QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips)
 {
-    const QString key = staffKey(staff) + QStringLiteral(":note:%1:%2:%3:%4").arg(step).arg(topTwips).arg(int(ink)).arg(sizeTwips);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-
+    const QString key = staffKey(staff) + QStringLiteral(":note:%1:%2:%3").arg(step).arg(topTwips).arg(int(ink));
     const int side = twipsToPixels(sizeTwips);
-    pixmap = blankPixmap(QSize(side, side));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const NoteLayout layout = noteLayout(staff, step, topTwips);
-    for (int row : layout.ledgerRows)
-        drawLineRow(p, row, 0, side);
-    const QPainterPath head = glyphPath(kBlackNoteHead);
-    const QRectF box = head.boundingRect();
-    const double height = 2 * layout.headHalfHeight;
-    const double width = box.width() * height / box.height();
-    p.setPen(Qt::NoPen);
-    p.setBrush(inkColour(ink));
-    p.drawPath(fitted(head, height, (side - width) / 2, layout.headCentreY + layout.headHalfHeight));
-    p.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPicture(key, QSize(side, side), [&](QPainter& p, const QRectF&) {
+        const NoteLayout layout = noteLayout(staff, step, topTwips, sizeTwips);
+        paintLedgerLines(p, layout, side);
+        const QPainterPath head = glyphPath(glyph::blackNoteHead, kGlyphSourcePixels);
+        const QRectF box = head.boundingRect();
+        const double height = 2 * layout.headHalfHeight;
+        const double width = box.width() * height / box.height();
+        p.setPen(Qt::NoPen);
+        p.setBrush(inkColour(ink));
+        p.drawPath(fitted(head, height, (side - width) / 2, layout.headCentreY + layout.headHalfHeight));
+    });
 }
 
 } // namespace kz::notation

@@ -6,6 +6,9 @@
 
 #include "forms/geometry.h"
 
+class QPainter;
+class QPainterPath;
+
 // The one painter of music notation: staves with their clef and the note pictures that stand over
 // them. Glyphs come from the music font; lines are drawn. Every picture is painted once at its
 // size and shared.
@@ -26,12 +29,31 @@ struct Staff {
 // The music font's family, loaded once.
 QString musicFamily();
 
+// The music font's glyphs that the program draws.
+namespace glyph {
+inline constexpr char32_t trebleClef = U'\U0001D11E';
+inline constexpr char32_t bassClef = U'\U0001D122';
+inline constexpr char32_t brace = U'\U0001D114';
+inline constexpr char32_t wholeNote = U'\U0001D15D';
+inline constexpr char32_t halfNote = U'\U0001D15E';
+inline constexpr char32_t blackNoteHead = U'\U0001D158';
+inline constexpr char32_t quarterRest = U'\U0001D13D';
+inline constexpr char32_t sharp = U'\u266F';
+inline constexpr char32_t flat = U'\u266D';
+} // namespace glyph
+
+// A glyph's outline in the music font at `pixelSize`, its origin on the font's baseline.
+QPainterPath glyphPath(char32_t codePoint, int pixelSize);
+
 // The staff picture, the size of its place.
 QPixmap staffPicture(const Staff& staff);
 
+// The side of a note picture.
+inline constexpr int kNotePictureTwips = 480;
+
 // A note picture of `sizeTwips` square whose frame stands at `topTwips` in the window: its head on
 // the line or space of `step`, with the ledger lines of that place across the picture.
-QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips = 480);
+QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips = kNotePictureTwips);
 
 // Where a note picture puts its head and ledger lines, in the picture's own pixels.
 struct NoteLayout {
@@ -39,10 +61,20 @@ struct NoteLayout {
     double headHalfHeight = 0;
     QList<int> ledgerRows; // the pixel row of each ledger line
 };
-NoteLayout noteLayout(const Staff& staff, int step, int topTwips);
+NoteLayout noteLayout(const Staff& staff, int step, int topTwips, int sizeTwips = kNotePictureTwips);
+
+// Paints a note picture's ledger lines, crisp rows across its whole width of `side` pixels.
+void paintLedgerLines(QPainter& p, const NoteLayout& layout, int side);
+
+// The half height of a figure centred at `centreY` in a picture `side` pixels high: `wanted`, or
+// less where the picture's edge would cut it.
+double halfHeightWithin(double wanted, double centreY, int side);
 
 // The ledger lines a step needs, from the staff outwards (empty inside the staff).
 QList<int> ledgerSteps(int step);
+
+// The height of a staff space, in pixels.
+double spacePixels(const Staff& staff);
 
 // The window's pixel row of the line at an even step; lines are one pixel thick and crisp.
 int lineRow(const Staff& staff, int step);

@@ -32,6 +32,8 @@ int twipsToPixels(int twips)
     return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel)));
 }
 
+QSize pixelSize(const TwipsRect& place) { return {twipsToPixels(place.width), twipsToPixels(place.height)}; }
+
 void placeTwips(QWidget* widget, const TwipsRect& rect)
 {
     widget->setProperty(kLeft, rect.left);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 namespace kz {
@@ -15,6 +17,9 @@ struct TwipsRect {
     int width = 0;
     int height = 0;
 };
+
+// The pixel size of a place, for painting its picture.
+QSize pixelSize(const TwipsRect& place);
 
 void placeTwips(QWidget* widget, const TwipsRect& rect);
 void moveTwips(QWidget* widget, int left, int top);

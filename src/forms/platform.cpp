@@ -30,9 +30,15 @@ QString installFonts()
 {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NotoMusic-Regular.ttf"));
-    const QStringList families = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
-    return families.isEmpty() ? QString{} : families.first();
+    // The font file is added once: the program, the notation painter and every test environment
+    // install the fonts, and each add would register another copy.
+    static QString musicFamily;
+    if (musicFamily.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/NotoMusic-Regular.ttf"));
+        const QStringList families = id < 0 ? QStringList{} : QFontDatabase::applicationFontFamilies(id);
+        musicFamily = families.value(0);
+    }
+    return musicFamily;
 }
 
 QFont designFont(const QString& family, double points, bool bold)

@@ -55,8 +55,6 @@ constexpr int kWalk[] = {0, 6, 7, 1, 8, 9, 10, 2, 11, 12, 3, 13, 14, 15, 4, 16, 
 // vanish line 1800); its best score is kept in scores/fa.txt; its end keeps the final points in
 // both editions and, in both, cheers a new best before naming it: the design's chase unchanged.
 
-constexpr TwipsRect answer(int left, int top) { return {left, top, 1200, 1185}; }
-
 // The bass window stands where the treble window of the same edition does, but for these places.
 WindowLayout bassWindow(Edition edition)
 {
@@ -105,17 +103,17 @@ constexpr DialogLayout wonDialog(Edition edition)
     const double points = english ? 12 : 11.25;
     const int shift = english ? 0 : -38;
     return {3855, 3285, "Label3", {420, 240, 3015, 615}, points, "Label1", {360, 1020, 3135, 675}, points,
-            answer(585 + shift, 1860), answer(2145 + shift, 1860)};
+            buttonPlace(585 + shift, 1860), buttonPlace(2145 + shift, 1860)};
 }
 
 constexpr DialogLayout kLostEnglish{
     3840, 3480, "Label3", {420, 420, 3015, 615}, 11.25, "Label1", {360, 1200, 3135, 675}, 11.25,
-    answer(585, 2040), answer(2145, 2040),
+    buttonPlace(585, 2040), buttonPlace(2145, 2040),
 };
 
 constexpr DialogLayout kLostFrench{
     3840, 3135, "Label1", {450, 240, 3075, 855}, 11.25, "Label2", {360, 1080, 3255, 495}, 11.25,
-    answer(540, 1680), answer(2100, 1680),
+    buttonPlace(540, 1680), buttonPlace(2100, 1680),
 };
 
 ClefTable makeBass()

@@ -211,7 +211,7 @@ void Chase::finish()
     } else {
         const Edition edition = m_window.edition();
         const bool verdictFirst = m_clef.chase.verdictBeforeSound[int(edition)];
-        const QString newScore = QString::fromUtf8(kNewScore.in(edition));
+        const QString newScore = kNewScore.text(edition);
         if (verdictFirst)
             verdict->setText(newScore);
         m_sound.play(SoundNumber::son_victoire);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <span>
 
@@ -65,7 +66,12 @@ struct EditionText {
     const char* english;
     const char* french;
     const char* in(Edition edition) const { return byEdition(edition, english, french); }
+    QString text(Edition edition) const { return QString::fromUtf8(in(edition)); }
 };
+
+// The place of a picture button: the answers, Play, sound and Back, and the dialogs' Yes and No
+// are all of one size.
+constexpr TwipsRect buttonPlace(int left, int top) { return {left, top, 1200, 1185}; }
 
 // Where the window's controls stand, in one edition.
 struct WindowLayout {

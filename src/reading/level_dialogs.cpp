@@ -28,8 +28,6 @@ constexpr EditionText kLostLevel[] = {
 constexpr EditionText kYes{"Yes", "Oui"};
 constexpr EditionText kNo{"No", "Non"};
 
-QString text(const EditionText& t, Edition e) { return QString::fromUtf8(t.in(e)); }
-
 LabelStyle lineStyle(double points)
 {
     return {designFont(QStringLiteral("Verdana"), points, true), QColor(0, 255, 0), std::nullopt, Qt::AlignCenter,
@@ -54,11 +52,11 @@ LevelDialog::LevelDialog(Forms& forms, const ClefTable& clef, const QString& nam
               lineStyle(layout.questionPoints));
     const QSize size = pixelSize(layout.yes);
     auto* yesButton = makePictureButton(this, QStringLiteral("Image_oui"), layout.yes,
-                                        artwork::dialogButton(text(kYes, e), false, size),
-                                        artwork::dialogButton(text(kYes, e), true, size));
+                                        artwork::dialogButton(kYes.text(e), false, size),
+                                        artwork::dialogButton(kYes.text(e), true, size));
     auto* noButton = makePictureButton(this, QStringLiteral("Image_non"), layout.no,
-                                       artwork::dialogButton(text(kNo, e), false, size),
-                                       artwork::dialogButton(text(kNo, e), true, size));
+                                       artwork::dialogButton(kNo.text(e), false, size),
+                                       artwork::dialogButton(kNo.text(e), true, size));
     connect(yesButton, &PictureButton::clicked, this, [this] { yes(); });
     connect(noButton, &PictureButton::clicked, this, [this] { no(); });
 }
@@ -77,7 +75,7 @@ void LevelDialog::showGameWith(int level)
 
 WonDialog::WonDialog(Forms& forms, const ClefTable& clef)
     : LevelDialog(forms, clef, QString::fromUtf8(clef.wonDialog), clef.wonLayout[int(forms.edition())],
-                  text(kWonTop, forms.edition()), text(kWonQuestion, forms.edition()))
+                  kWonTop.text(forms.edition()), kWonQuestion.text(forms.edition()))
 {
 }
 
@@ -130,7 +128,7 @@ void WonDialog::no()
 
 LostDialog::LostDialog(Forms& forms, const ClefTable& clef)
     : LevelDialog(forms, clef, QString::fromUtf8(clef.lostDialog), clef.lostLayout[int(forms.edition())],
-                  text(kLostTop, forms.edition()), text(kLostQuestion, forms.edition()))
+                  kLostTop.text(forms.edition()), kLostQuestion.text(forms.edition()))
 {
 }
 
@@ -140,7 +138,7 @@ void LostDialog::load()
     window->clearForDialog();
     const int level = window->visibleLevel();
     if (isTimedLevel(clef(), level) && level < int(std::size(kLostLevel)))
-        topLine()->setText(text(kLostLevel[level], edition()));
+        topLine()->setText(kLostLevel[level].text(edition()));
     window->hide();
 }
 

@@ -67,8 +67,6 @@ const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
-QString text(const EditionText& t, Edition e) { return QString::fromUtf8(t.in(e)); }
-
 // Score-bar labels: red on white.
 LabelStyle scoreStyle(Qt::Alignment horizontal = Qt::AlignLeft)
 {
@@ -126,11 +124,11 @@ void ReadingWindow::buildScoreBar()
                               clearStyle(11.25, true, kGreen));
     m_description2 = makeLabel(this, QStringLiteral("Label_description2"), {}, m_layout.description2,
                                clearStyle(11.25, true, kBlue, true));
-    m_timeHeading = makeLabel(this, QStringLiteral("Label_titre_temps_restant"), text(kTimeHeading, e),
+    m_timeHeading = makeLabel(this, QStringLiteral("Label_titre_temps_restant"), kTimeHeading.text(e),
                               m_layout.timeHeading, scoreStyle());
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("60"), m_layout.time,
                        clearStyle(12, true, kRed));
-    m_livesHeading = makeLabel(this, QStringLiteral("Label_text_vies"), text(kLivesHeading, e), m_layout.livesHeading,
+    m_livesHeading = makeLabel(this, QStringLiteral("Label_text_vies"), kLivesHeading.text(e), m_layout.livesHeading,
                                scoreStyle());
     for (int i = 0; i < 3; ++i) {
         const TwipsRect place = at(m_layout.livesLefts[i], m_layout.livesTop, kNoteSide);
@@ -140,13 +138,13 @@ void ReadingWindow::buildScoreBar()
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading,
               scoreStyle(Qt::AlignRight));
     m_points = makeLabel(this, QStringLiteral("Text_points"), QStringLiteral("0"), m_layout.points, scoreStyle());
-    m_bestHeading = makeLabel(this, QStringLiteral("Label_titre_best_score"), text(kBestHeading, e),
+    m_bestHeading = makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestHeading.text(e),
                               m_layout.bestHeading, scoreStyle(Qt::AlignRight));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle());
     m_endLabels = {
-        makeLabel(this, QStringLiteral("Label_fin_du_jeu"), text(kEndHeading, e), m_layout.endHeading,
+        makeLabel(this, QStringLiteral("Label_fin_du_jeu"), kEndHeading.text(e), m_layout.endHeading,
                   clearStyle(11.25, true, kBlack)),
-        makeLabel(this, QStringLiteral("Label_fin_du_jeu_score"), text(kEndVerdict, e), m_layout.endVerdict,
+        makeLabel(this, QStringLiteral("Label_fin_du_jeu_score"), kEndVerdict.text(e), m_layout.endVerdict,
                   clearStyle(11.25, true, kBlack)),
         makeLabel(this, QStringLiteral("Label_resultat_score"), QStringLiteral("500"), m_layout.endResult,
                   clearStyle(26.25, false, kBlack)),
@@ -158,7 +156,7 @@ void ReadingWindow::buildButtons()
     const Edition e = edition();
     for (int n = 0; n < kNoteNameCount; ++n) {
         const TwipsRect& place = m_layout.answers[n];
-        const QString shown = text(kAnswerPictures[n].shown, e);
+        const QString shown = kAnswerPictures[n].shown.text(e);
         auto* picture = makePictureButton(this, QString::fromUtf8(kAnswerPictures[n].name), place,
                                           artwork::answerButton(shown, false, pixelSize(place)),
                                           artwork::answerButton(shown, true, pixelSize(place)));
@@ -167,14 +165,14 @@ void ReadingWindow::buildButtons()
     const QSize playSize = pixelSize(m_layout.play);
     auto* play = makePictureButton(this, QStringLiteral("Image_recommencer"), m_layout.play,
                                    artwork::playButton(false, playSize), artwork::playButton(true, playSize),
-                                   text(kPlayTip, e));
+                                   kPlayTip.text(e));
     connect(play, &PictureButton::clicked, this, [this] { m_play->setValue(true); });
     const QSize backSize = pixelSize(m_layout.back);
     auto* back = makePictureButton(this, QStringLiteral("Image_retour"), m_layout.back,
                                    artwork::backButton(false, backSize), artwork::backButton(true, backSize),
-                                   text(kBackTip, e));
+                                   kBackTip.text(e));
     connect(back, &PictureButton::clicked, this, [this] { returnToBoard(forms(), objectName(), true); });
-    m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, text(kSoundTip, e));
+    m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, kSoundTip.text(e));
     m_metronome = std::make_unique<Metronome>(this, m_layout.metronome, m_state.balancier_droite);
 }
 
@@ -302,8 +300,8 @@ void ReadingWindow::setUpStaticLevel(int level)
         f->hide();
     for (QLabel* end : std::as_const(m_endLabels))
         end->hide();
-    m_description->setText(text(kLevelTitle, e).arg(level + 1));
-    m_description2->setText(text(m_clef.subtitles[level], e));
+    m_description->setText(kLevelTitle.text(e).arg(level + 1));
+    m_description2->setText(m_clef.subtitles[level].text(e));
     m_points->setText(QStringLiteral("0"));
     flag(level)->show();
     unsetCursor();
@@ -324,7 +322,7 @@ void ReadingWindow::setUpChase(int level)
     m_best->setText(QString::number(lire_nombre(QString::fromUtf8(m_clef.scoreFile), kDefaultBestScore)));
     for (QLabel* note : std::as_const(m_notes))
         note->hide();
-    m_description->setText(text(kLevelTitle, edition()).arg(level + 1));
+    m_description->setText(kLevelTitle.text(edition()).arg(level + 1));
     m_description2->setText({});
     m_chase->setUp();
     for (QLabel* end : std::as_const(m_endLabels))

@@ -50,8 +50,6 @@ constexpr LevelDef kLevels[] = {
 // The walk over the white keys F3 to D6: landmarks by their red rows, the rest by black rows.
 constexpr int kWalk[] = {6, 0, 7, 8, 1, 9, 10, 11, 2, 12, 13, 3, 14, 15, 16, 4, 17, 18, 5, 19};
 
-constexpr TwipsRect answer(int left, int top) { return {left, top, 1200, 1185}; }
-
 constexpr WindowLayout kEnglish{
     9930, 7995,
     {0, 0, 9900, 5550},
@@ -68,11 +66,11 @@ constexpr WindowLayout kEnglish{
     {3645, 780, 2655, 495},
     {3705, 1140, 2535, 435},
     {4035, 1560, 1875, 675},
-    {answer(2280, 5460), answer(3585, 5460), answer(4890, 5460), answer(6180, 5460),
-     answer(5610, 6720), answer(4230, 6720), answer(2850, 6720)},
-    answer(8700, 5520),
-    answer(8700, 6720),
-    answer(60, 6720),
+    {buttonPlace(2280, 5460), buttonPlace(3585, 5460), buttonPlace(4890, 5460), buttonPlace(6180, 5460),
+     buttonPlace(5610, 6720), buttonPlace(4230, 6720), buttonPlace(2850, 6720)},
+    buttonPlace(8700, 5520),
+    buttonPlace(8700, 6720),
+    buttonPlace(60, 6720),
     {1380, 6720, 795, 1200},
 };
 
@@ -103,17 +101,17 @@ constexpr WindowLayout frenchLayout()
 
 constexpr DialogLayout kWon{
     3825, 3405, "Label3", {428, 300, 3015, 615}, 11.25, "Label1", {368, 1080, 3135, 675}, 11.25,
-    answer(600, 1920), answer(2160, 1920),
+    buttonPlace(600, 1920), buttonPlace(2160, 1920),
 };
 
 constexpr DialogLayout kLostEnglish{
     3675, 3135, "Label3", {360, 240, 3015, 615}, 11.25, "Label1", {300, 1020, 3135, 675}, 11.25,
-    answer(525, 1860), answer(2085, 1860),
+    buttonPlace(525, 1860), buttonPlace(2085, 1860),
 };
 
 constexpr DialogLayout kLostFrench{
     3675, 3135, "Label1", {330, 300, 3075, 855}, 11.25, "Label2", {240, 1140, 3255, 495}, 11.25,
-    answer(457, 1800), answer(2017, 1800),
+    buttonPlace(457, 1800), buttonPlace(2017, 1800),
 };
 
 // The French treble end names a new best before it cheers.
