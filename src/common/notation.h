@@ -40,6 +40,25 @@ inline constexpr char32_t blackNoteHead = U'\U0001D158';
 inline constexpr char32_t quarterRest = U'\U0001D13D';
 inline constexpr char32_t sharp = U'\u266F';
 inline constexpr char32_t flat = U'\u266D';
+inline constexpr char32_t natural = U'\u266E';
+inline constexpr char32_t doubleSharp = U'\U0001D12A';
+inline constexpr char32_t doubleFlat = U'\U0001D12B';
+inline constexpr char32_t cClef = U'\U0001D121';
+inline constexpr char32_t voidNoteHead = U'\U0001D157';
+inline constexpr char32_t quarterNote = U'\U0001D15F';
+// Flags to stand on a stem: the glyph's origin lies level with its note head's origin, its left
+// edge on the stem's left edge; the flag's top is the top of the stem it needs.
+inline constexpr char32_t flag8th = U'\U0001D16E';
+inline constexpr char32_t flag16th = U'\U0001D16F';
+inline constexpr char32_t flag32nd = U'\U0001D170';
+inline constexpr char32_t flag64th = U'\U0001D171';
+// Rests; the whole and half rests carry their short line.
+inline constexpr char32_t wholeRest = U'\U0001D13B';
+inline constexpr char32_t halfRest = U'\U0001D13C';
+inline constexpr char32_t eighthRest = U'\U0001D13E';
+inline constexpr char32_t sixteenthRest = U'\U0001D13F';
+inline constexpr char32_t thirtySecondRest = U'\U0001D140';
+inline constexpr char32_t sixtyFourthRest = U'\U0001D141';
 } // namespace glyph
 
 // A glyph's outline in the music font at `pixelSize`, its origin on the font's baseline.
