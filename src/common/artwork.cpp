@@ -13,13 +13,6 @@
 #include <functional>
 
 namespace kz::artwork {
-namespace {
-
-using Paint = std::function<void(QPainter&, const QRectF&)>;
-
-// Paints a picture the first time its name and size are asked for; later calls get the same
-// pixmap back. The device pixel ratio is part of the name, so a high-density screen gets sharp
-// pictures of the same logical size.
 QPixmap cached(const QString& name, QSize size, const Paint& paint)
 {
     if (size.isEmpty())
@@ -44,6 +37,8 @@ QPixmap cached(const QString& name, QSize size, const Paint& paint)
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
+
+namespace {
 
 // Keys are laid out on an 80-pixel button and scaled from it.
 qreal unitOf(const QRectF& area) { return std::min(area.width(), area.height()) / 80; }

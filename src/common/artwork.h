@@ -4,6 +4,10 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
+
+class QPainter;
+class QRectF;
 
 // The program's own pictures that are not notation: buttons, metronome, chase sprites. Each is
 // painted once per arguments and size and shared through the pixmap cache, so every control that
@@ -11,6 +15,12 @@
 namespace kz::artwork {
 
 enum class Swing { Still, Left, Right };
+
+// Paints a picture the first time its name and size are asked for, on a transparent ground;
+// later calls get the same pixmap back. The device pixel ratio is part of the name, so a
+// high-density screen gets sharp pictures of the same logical size.
+using Paint = std::function<void(QPainter&, const QRectF&)>;
+QPixmap cached(const QString& name, QSize size, const Paint& paint);
 
 // An answer picture of the reading games: a note name ("C", "Ré", ...) on an ivory key; pressed,
 // the key sinks and darkens.

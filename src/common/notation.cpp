@@ -187,4 +187,9 @@ QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int siz
     return pixmap;
 }
 
+QPainterPath musicGlyph(char32_t codePoint, double height, double left, double bottom)
+{
+    return fitted(glyphPath(codePoint), height, left, bottom);
+}
+
 } // namespace kz::notation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 
@@ -43,6 +44,10 @@ NoteLayout noteLayout(const Staff& staff, int step, int topTwips);
 
 // The ledger lines a step needs, from the staff outwards (empty inside the staff).
 QList<int> ledgerSteps(int step);
+
+// A glyph of the music font as an outline scaled to `height` pixels, its left edge at `left` and
+// its lowest point at `bottom`.
+QPainterPath musicGlyph(char32_t codePoint, double height, double left, double bottom);
 
 // The window's pixel row of the line at an even step; lines are one pixel thick and crisp.
 int lineRow(const Staff& staff, int step);
