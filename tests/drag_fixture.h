@@ -73,13 +73,22 @@ public:
         return {near(n->left(), left), near(n->top(), top)};
     }
 
-    // Drops a name well inside the zone of a picture (the zone reaches from 600 left to 600
-    // right of the picture's left edge, and from 100 above to 1000 below its top).
+    // Drops a name in the middle of its zone over a picture.
     void dropOn(const QString& label, const QString& picture)
     {
+        const drag::DropZone zone = zoneOf(label);
         const QPoint at = placeOf(picture);
-        const QPointF target = reachable(label, at.x(), at.y() + 400);
+        const QPointF target = reachable(label, at.x() + (zone.a + zone.b) / 2.0, at.y() + (zone.c + zone.d) / 2.0);
         drag(label, target.x(), target.y());
+    }
+
+    drag::DropZone zoneOf(const QString& label)
+    {
+        for (const drag::NameDef& def : window()->game().names) {
+            if (QString::fromUtf8(def.name) == label)
+                return def.zone;
+        }
+        return {};
     }
 
     // A press and release where the name lies, without a move.
