@@ -39,6 +39,7 @@ constexpr int kDesignWidth = 114;
 constexpr int kDesignHeight = 75;
 constexpr int kSpacePixels = 7;
 constexpr int kBottomLineRow = 53;
+constexpr double kInkSpread = 0.4;
 
 Staff signatureStaff()
 {
@@ -74,7 +75,8 @@ void paintSignature(QPainter& p, int accidentals)
     const AccidentalGlyph& glyph = sharps ? kSharp : kFlat;
     const int* steps = sharps ? kSharpSteps : kFlatSteps;
     const double staffLeft = std::round(kSpacePixels * 0.3);
-    p.setPen(Qt::NoPen);
+    // A hairline round each glyph keeps its thin strokes black at this small size.
+    p.setPen(QPen(Qt::black, kInkSpread));
     p.setBrush(Qt::black);
     for (int i = 0; i < std::abs(accidentals) && i < kMostAccidentals; ++i) {
         const double left = staffLeft + (kFirstAccidental + i * kAdvance) * kSpacePixels;
