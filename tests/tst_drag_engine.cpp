@@ -41,6 +41,8 @@ constexpr DragLayout kLayout{
     {7050, 6780, 1200, 1185}, {10920, 6765, 795, 1200}, {3053, 1320, 5895, 4515},
 };
 
+constexpr Decoration kDecorations[] = {{"Label1", {1080, 900, 75, 5295}}, {"Label2", {720, 1080, 3495, 75}}};
+
 QPixmap whitePicture(int, QSize size)
 {
     QPixmap pixmap(size);
@@ -68,6 +70,10 @@ const DragGameTable kToy{
     .showNamesCaption = nullptr,
     .metronomeMs = 541,
     .clockMs = 1000,
+    .headingsOnWhite = false,
+    .backCommand = "Command_retour",
+    .backCaption = "&Retour",
+    .decorations = kDecorations,
 };
 
 // A game whose best-score files depend on more than the mode.
@@ -102,7 +108,8 @@ class DragEngineTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Pictures shown at design wait right of the window, and no name shows, until Play.
+    // Pictures shown at design wait right of the window, and no name shows, until Play. The
+    // decorations stand behind the names, the headings straight on the background.
     void nothingShowsBeforePlay()
     {
         ToyGame game;
@@ -110,6 +117,24 @@ private slots:
         QVERIFY(game.shown("Picture_ronde"));
         QCOMPARE(game.placeOf("Picture_ronde"), QPoint(13200, 6300));
         QVERIFY(!game.shown("Name_ronde"));
+        QCOMPARE(game.env.clock().runningTimers(), 0);
+        const QObjectList& children = game.window()->children();
+        QVERIFY(children.indexOf(game.control("Label2")) < children.indexOf(game.control("Name_ronde")));
+        QCOMPARE(twipsRect(game.control("Label1")).height, 5295);
+        QVERIFY(!game.control("Label_titre_temps_restant")->autoFillBackground());
+        QVERIFY(game.control("Label7")->autoFillBackground());
+    }
+
+    // The game's Back command leads to the board as the Back picture does, from any state.
+    void theBackCommandLeadsToTheBoard()
+    {
+        ToyGame game;
+        game.open("Command_silences");
+        game.play();
+        game.command("Command_retour")->setValue(true);
+        TestEnv::flushDeletes();
+        QVERIFY(!game.loaded());
+        QVERIFY(game.env.forms().get(QStringLiteral("Form_tableau"))->isVisible());
         QCOMPARE(game.env.clock().runningTimers(), 0);
     }
 

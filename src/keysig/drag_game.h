@@ -95,6 +95,12 @@ struct DragLayout {
     TwipsRect endPanel;     // Picture_fin_du_jeu
 };
 
+// A thin black label that only decorates the window.
+struct Decoration {
+    const char* name;
+    TwipsRect place;
+};
+
 // How the name labels look.
 struct NameLook {
     const char* family;
@@ -126,6 +132,13 @@ struct DragGameTable {
 
     int metronomeMs;  // Timer1
     int clockMs;      // Timer2
+
+    // The score bar's two headings stand on white, or straight on the background.
+    bool headingsOnWhite = true;
+    // A hidden command that leads back to the board as Image_retour does; null for none.
+    const char* backCommand = nullptr;
+    const char* backCaption = nullptr;
+    std::span<const Decoration> decorations = {};
 
     const DragLayout& layoutIn(Edition e) const { return layout[int(e)]; }
 };

@@ -102,6 +102,8 @@ DragWindow::DragWindow(Forms& forms, const DragGameTable& game)
     ink.setColor(QPalette::Window, kBlack);
     rule->setPalette(ink);
     placeTwips(rule, {m_game.ruleLeft, m_game.ruleTop, m_game.ruleRight - m_game.ruleLeft, kTwipsPerPixel});
+    for (const Decoration& decoration : m_game.decorations)
+        makeLabel(this, QString::fromUtf8(decoration.name), {}, decoration.place, {{}, kBlack, kBlack});
     buildScoreBar();
     buildButtons();
     buildPictures();
@@ -116,10 +118,10 @@ void DragWindow::buildScoreBar()
 {
     const Edition e = edition();
     makeLabel(this, QStringLiteral("Label_titre_temps_restant"), text(kTimeHeading, e), m_layout.timeHeading,
-              scoreStyle(true));
+              scoreStyle(m_game.headingsOnWhite));
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("0"), m_layout.time, scoreStyle(false));
     makeLabel(this, QStringLiteral("Label_titre_best_score"), text(kBestHeading, e), m_layout.bestHeading,
-              scoreStyle(true));
+              scoreStyle(m_game.headingsOnWhite));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle(true));
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading, scoreStyle(true));
     m_points = makeLabel(this, QStringLiteral("Text_points"), QStringLiteral("0"), m_layout.points, scoreStyle(true));
@@ -218,6 +220,10 @@ void DragWindow::buildCommands()
         command->setVisible(false);
         command->setAction([this, mode] { setUpMode(mode); });
         m_modeCommands.append(command);
+    }
+    if (m_game.backCommand) {
+        addCommand(QString::fromUtf8(m_game.backCommand), QString::fromUtf8(m_game.backCaption))
+            ->setAction([this] { returnToBoard(forms(), objectName(), false); });
     }
     m_metronomeTimer = addTimer(QStringLiteral("Timer1"), m_game.metronomeMs);
     m_clock = addTimer(QStringLiteral("Timer2"), m_game.clockMs);
