@@ -240,8 +240,6 @@ int DragWindow::raisedMode() const
     return -1;
 }
 
-bool DragWindow::effectsOn() const { return m_sound->effectsOn(); }
-
 QString DragWindow::scoreFileOf(const ModeDef& mode) const { return QString::fromUtf8(mode.scoreFile); }
 
 // Play: a new game of the raised mode, whatever the state of the one before, which is dropped.

@@ -44,7 +44,6 @@ public:
     int raisedMode() const;
     NameLabel* name(int index) const { return m_names[index]; }
     QLabel* picture(int index) const { return m_pictures[index]; }
-    bool effectsOn() const;
 
 protected:
     // The best-score file of a mode, read by its set-up and rewritten at a new best.
