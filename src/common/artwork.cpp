@@ -20,6 +20,7 @@ QPixmap cached(const QString& name, QSize size, const PicturePainter& paint)
     return cachedPicture(QStringLiteral("artwork/") + name, size, paint);
 }
 
+
 // Keys are laid out on an 80-pixel button and scaled from it.
 qreal unitOf(const QRectF& area) { return std::min(area.width(), area.height()) / 80; }
 

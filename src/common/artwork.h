@@ -4,6 +4,10 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
+
+class QPainter;
+class QRectF;
 
 class QPainter;
 class QRectF;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "common/artwork.h"
 #include "forms/form.h"
 #include "forms/forms.h"
 #include "forms/hidden_command.h"
@@ -46,6 +47,36 @@ PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRec
     placeTwips(button, place);
     return button;
 }
+
+namespace {
+
+struct Tip {
+    const char* english;
+    const char* french;
+    QString in(Edition edition) const { return QString::fromUtf8(byEdition(edition, english, french)); }
+};
+
+constexpr Tip kPlayTip{"Play or replay", "Jouer ou rejouer"};
+constexpr Tip kBackTip{"Back to home page", "Retour à la page d'accueil"};
+constexpr Tip kSoundTip{"Enable or disable sound effects", "Activer ou désactiver les bruitages"};
+
+} // namespace
+
+PictureButton* makePlayButton(Form* window, const TwipsRect& place)
+{
+    const QSize size = pixelSize(place);
+    return makePictureButton(window, QStringLiteral("Image_recommencer"), place, artwork::playButton(false, size),
+                             artwork::playButton(true, size), kPlayTip.in(window->edition()));
+}
+
+PictureButton* makeBackButton(Form* window, const TwipsRect& place)
+{
+    const QSize size = pixelSize(place);
+    return makePictureButton(window, QStringLiteral("Image_retour"), place, artwork::backButton(false, size),
+                             artwork::backButton(true, size), kBackTip.in(window->edition()));
+}
+
+QString soundSwitchTip(Edition edition) { return kSoundTip.in(edition); }
 
 int captionNumber(const QLabel* label) { return label->text().trimmed().toInt(); }
 

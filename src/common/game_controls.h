@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "forms/edition.h"
 #include "forms/geometry.h"
 
 class QLabel;
@@ -36,6 +37,13 @@ QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, 
 // A picture button with its normal and pressed pictures and the program's pointer.
 PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,
                                  const QPixmap& pressed, const QString& toolTip = {});
+
+// A game window's Play (`Image_recommencer`) and Back (`Image_retour`) picture buttons, with their
+// pressed looks and the edition's tool tips; the window connects their clicks.
+PictureButton* makePlayButton(Form* window, const TwipsRect& place);
+PictureButton* makeBackButton(Form* window, const TwipsRect& place);
+// The sound switch's tool tip in an edition.
+QString soundSwitchTip(Edition edition);
 
 // A caption that holds a whole number ("0", "-3"), read and rewritten as decimal text.
 int captionNumber(const QLabel* label);

@@ -173,4 +173,9 @@ QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int siz
     });
 }
 
+QPainterPath musicGlyph(char32_t codePoint, double height, double left, double bottom)
+{
+    return fitted(glyphPath(codePoint, kGlyphSourcePixels), height, left, bottom);
+}
+
 } // namespace kz::notation

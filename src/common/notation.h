@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 
@@ -94,6 +95,10 @@ QList<int> ledgerSteps(int step);
 
 // The height of a staff space, in pixels.
 double spacePixels(const Staff& staff);
+
+// A glyph of the music font as an outline scaled to `height` pixels, its left edge at `left` and
+// its lowest point at `bottom`.
+QPainterPath musicGlyph(char32_t codePoint, double height, double left, double bottom);
 
 // The window's pixel row of the line at an even step; lines are one pixel thick and crisp.
 int lineRow(const Staff& staff, int step);

@@ -10,6 +10,7 @@
 #include "forms/platform.h"
 #include "forms/random.h"
 #include "forms/sound.h"
+#include "keysig/key_signature_game.h"
 #include "reading/reading_games.h"
 
 namespace kz {
@@ -18,6 +19,7 @@ void registerAllForms(Forms& forms)
 {
     registerBoard(forms);
     reading::registerReadingGames(forms);
+    drag::registerKeySignatureGame(forms);
 }
 
 const char* editionTitle(Edition edition)

@@ -50,9 +50,6 @@ constexpr EditionText kLivesHeading{"LIVES :", "VIES :"};
 constexpr EditionText kBestHeading{"HIGH SCORE :", "MEILLEUR SCORE :"};
 constexpr EditionText kEndHeading{"End of the game", "Fin du jeu"};
 constexpr EditionText kEndVerdict{"New score", "Nouveau score"};
-constexpr EditionText kPlayTip{"Play or replay", "Jouer ou rejouer"};
-constexpr EditionText kSoundTip{"Enable or disable sound effects", "Activer ou désactiver les bruitages"};
-constexpr EditionText kBackTip{"Back to home page", "Retour à la page d'accueil"};
 
 constexpr int kCountdownMs = 1000;
 
@@ -162,17 +159,10 @@ void ReadingWindow::buildButtons()
                                           artwork::answerButton(shown, true, pixelSize(place)));
         connect(picture, &PictureButton::clicked, this, [this, n] { answer(NoteName(n)); });
     }
-    const QSize playSize = pixelSize(m_layout.play);
-    auto* play = makePictureButton(this, QStringLiteral("Image_recommencer"), m_layout.play,
-                                   artwork::playButton(false, playSize), artwork::playButton(true, playSize),
-                                   kPlayTip.text(e));
-    connect(play, &PictureButton::clicked, this, [this] { m_play->setValue(true); });
-    const QSize backSize = pixelSize(m_layout.back);
-    auto* back = makePictureButton(this, QStringLiteral("Image_retour"), m_layout.back,
-                                   artwork::backButton(false, backSize), artwork::backButton(true, backSize),
-                                   kBackTip.text(e));
-    connect(back, &PictureButton::clicked, this, [this] { returnToBoard(forms(), objectName(), true); });
-    m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, kSoundTip.text(e));
+    connect(makePlayButton(this, m_layout.play), &PictureButton::clicked, this, [this] { m_play->setValue(true); });
+    connect(makeBackButton(this, m_layout.back), &PictureButton::clicked, this,
+            [this] { returnToBoard(forms(), objectName(), true); });
+    m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, soundSwitchTip(e));
     m_metronome = std::make_unique<Metronome>(this, m_layout.metronome, m_state.balancier_droite);
 }
 
