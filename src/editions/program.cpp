@@ -12,6 +12,7 @@
 #include "forms/sound.h"
 #include "keysig/key_signature_game.h"
 #include "reading/reading_games.h"
+#include "symbols/symbols_game.h"
 
 namespace kz {
 
@@ -20,6 +21,7 @@ void registerAllForms(Forms& forms)
     registerBoard(forms);
     reading::registerReadingGames(forms);
     drag::registerKeySignatureGame(forms);
+    symbols::registerSymbolsGame(forms);
 }
 
 const char* editionTitle(Edition edition)
