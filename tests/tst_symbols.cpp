@@ -385,6 +385,38 @@ private slots:
         QCOMPARE(twipsRect(game.control<QWidget>(QStringLiteral("Label9"))).top, 3450);
     }
 
+    // Every name stands whole in its label: a caption wider than the label is narrowed, not
+    // cut at its ends.
+    void everyNameStandsWholeInItsLabel_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("British") << Edition::English << u("Label_signes");
+        QTest::newRow("American") << Edition::English << u("Label_signes_americain");
+        QTest::newRow("French") << Edition::French << u("Label_signes");
+    }
+    void everyNameStandsWholeInItsLabel()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, entry);
+        SymbolsGame game(edition);
+        game.launch(qPrintable(entry));
+        game.playWith();
+        const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
+        const QImage window = game.window()->grab().toImage();
+        for (const QString& label : labelsOf(Category::All, edition)) {
+            // The label as it stands on the window's background.
+            const QImage image = window.copy(game.control(label)->geometry());
+            bool inked = false;
+            for (int y = 0; y < image.height(); ++y) {
+                QVERIFY2(!dark(image.pixel(0, y)) && !dark(image.pixel(image.width() - 1, y)), qPrintable(label));
+                for (int x = 0; x < image.width(); ++x)
+                    inked = inked || dark(image.pixel(x, y));
+            }
+            QVERIFY2(inked, qPrintable(label));
+        }
+    }
+
     // Play draws every picture's Left, in the scatter's order, before any Top: 4380 to 9539
     // across, 840 to 4639 down, whole twips; the pictures of other categories move too.
     void scatterDrawsEveryLeftBeforeAnyTop_data()

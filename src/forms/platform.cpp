@@ -30,7 +30,9 @@ QString installFonts()
 {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Serif"));
+    // Liberation Serif has the widths of Times New Roman, so the names fit their labels as designed.
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     // The font file is added once: the program, the notation painter and every test environment
     // install the fonts, and each add would register another copy.
     static QString musicFamily;

@@ -9,9 +9,10 @@
 namespace kz::drag {
 namespace {
 
-// The names' panel, in fractions of the background: it holds both home columns (the names stand
-// from 48 to 281 pixels across and 55 to 408 down on the designed 800 x 448 background).
-constexpr QRectF kNamesPanel(40.0 / 800, 55.5 / 448, 250.0 / 800, 360.0 / 448);
+// The names' panel, in fractions of the background: it holds both home columns of either game
+// (the names stand from 48 to 291 pixels across and 55 to 408 down on the designed 800 x 448
+// background).
+constexpr QRectF kNamesPanel(40.0 / 800, 55.5 / 448, 256.0 / 800, 360.0 / 448);
 
 } // namespace
 

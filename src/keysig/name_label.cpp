@@ -1,6 +1,7 @@
 #include "keysig/name_label.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 
 namespace kz::drag {
@@ -55,6 +56,22 @@ void NameLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     emit mouseUp();
+}
+
+void NameLabel::paintEvent(QPaintEvent* event)
+{
+    // A pixel of air at each end, so no letter touches the label's edge.
+    const QRectF box = QRectF(contentsRect()).adjusted(1, 0, -1, 0);
+    const qreal wanted = fontMetrics().horizontalAdvance(text());
+    if (wanted <= box.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setPen(palette().color(foregroundRole()));
+    p.translate(box.left(), 0);
+    p.scale(box.width() / wanted, 1);
+    p.drawText(QRectF(0, box.top(), wanted, box.height()), int(alignment()), text());
 }
 
 } // namespace kz::drag

@@ -33,6 +33,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A caption wider than the label is drawn narrowed to its width, never cut at its ends.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void place();
