@@ -199,7 +199,8 @@ QPainterPath triplet(char32_t head)
     constexpr double bow = 0.9;
     e.add(crescent(from, to, bow, kTupletArcThickness));
 
-    QFont font(QStringLiteral("DejaVu Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
     font.setPixelSize(kGlyphSourcePixels);
     font.setBold(true);
     font.setItalic(true);
@@ -226,7 +227,7 @@ QPainterPath outlineOf(const SignDef& def)
     case Kind::Glyph:
         e.centredGlyph(def.glyph, {0, 0});
         return e.outline();
-    case Kind::Staff:
+    case Kind::Staff: // painted on whole pixel rows instead
         break;
     case Kind::Slur:
         return slur(def.glyph);

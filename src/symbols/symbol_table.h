@@ -80,9 +80,6 @@ std::span<const Symbol> symbolsOf(Edition edition);
 std::span<const int> scatterOrder(Edition edition);
 std::span<const CategoryDef> categories();
 
-// The names that the naming buttons set (notes and rests), and the load handler's eleven.
-inline constexpr int kSymbolsWithNaming = 15;
-
 // Where a label waits, hidden, before a set-up first places it: below the visible area.
 inline constexpr Place kLabelDesignPlace{720, 9000};
 inline constexpr int kLabelWidth = 1785;
