@@ -766,6 +766,25 @@ private slots:
         QCOMPARE(game.target(), 5);
     }
 
+    // Between the ghost's vanishing (16th step) and Pacman's arrival (18th) the target is still
+    // the question: naming it earns 10 points and sends a new target from the start line.
+    void rightAnswerWhileTheGhostIsGone()
+    {
+        GrandChase game;
+        game.start(12);
+        game.env.advance(17 * kStepMs);
+        QVERIFY(!ownVisible(game.ghost()));
+        QCOMPARE(game.lives(), 3);
+        game.pushTarget(35);
+        game.answer(Fa);
+        QCOMPARE(game.points(), 10);
+        QCOMPARE(game.target(), 35);
+        QVERIFY(ownVisible(game.ghost()));
+        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+        game.env.advance(kStepMs);
+        QCOMPARE(game.lives(), 3);
+    }
+
     // Four arrivals end the chase at the next countdown tick, which shows "0", keeps the points in
     // both editions and names the verdict.
     void fourthArrivalEndsTheChase_data()
