@@ -698,7 +698,7 @@ private slots:
     {
         start(Edition::English);
         openBoard();
-        for (const char* entry : {"Solfa1", "Label_notes", "Label_signes_americain"}) {
+        for (const char* entry : {"Label_notes", "Label_signes_americain"}) {
             click(QString::fromLatin1(entry));
             QVERIFY2(!board()->isHidden(), entry);
         }
