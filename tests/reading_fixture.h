@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
 #include "fixture/test_env.h"
 #include "forms/flags.h"
@@ -28,7 +29,7 @@ public:
 class ReadingGame {
 public:
     // How the board's entries launch the game: the treble ones run the level command before they
-    // show the window, the bass ones show it first.
+    // show the window, the bass and grand-staff ones show it first.
     enum class Launch { CommandFirst, ShowFirst };
 
     ReadingGame(const reading::ClefTable& clef, Edition edition, Launch launch)
@@ -98,6 +99,29 @@ public:
     void answerWrong() { answer(reading::NoteName((int(clef().rows[currentNote()].name) + 1) % 7)); }
     int points() { return text(QStringLiteral("Text_points")).toInt(); }
 
+    // The level (from 1) that puts up notes of this kind; 0 when the game has none.
+    int levelOf(reading::LevelKind kind) const
+    {
+        for (int level = 0; level < m_clef.levelCount(); ++level) {
+            if (m_clef.levels[level].kind == kind)
+                return level + 1;
+        }
+        return 0;
+    }
+    // Plays a timed level from the board's launch and Play to its end, with these final points.
+    void finishLevel(int level, int points)
+    {
+        launch(level);
+        play();
+        control(QStringLiteral("Text_points"))->setText(QString::number(points));
+        env.advance(60000);
+    }
+    Form* dialog(const QString& name) { return env.forms().loaded(name); }
+    void clickIn(const QString& dialogName, const char* control)
+    {
+        TestEnv::click(dialog(dialogName)->control<QWidget>(QString::fromLatin1(control)));
+    }
+
 private:
     const reading::ClefTable& m_clef;
     QString m_window;
@@ -123,19 +147,46 @@ public:
     }
 };
 
+class GrandGame : public ReadingGame {
+public:
+    static inline const QString kWindow = QStringLiteral("Form_lecture_Piano");
+
+    explicit GrandGame(Edition edition = Edition::English)
+        : ReadingGame(reading::grandStaff(), edition, Launch::ShowFirst)
+    {
+    }
+};
+
+// The game of a clef table, launched as its board entries launch it.
+inline std::unique_ptr<ReadingGame> gameOf(const reading::ClefTable& clef, Edition edition = Edition::English)
+{
+    if (&clef == &reading::trebleClef())
+        return std::make_unique<TrebleGame>(edition);
+    if (&clef == &reading::bassClef())
+        return std::make_unique<BassGame>(edition);
+    return std::make_unique<GrandGame>(edition);
+}
+
 // A game's chase, driven through its named controls.
 template <class Game>
 class ChaseOf : public Game {
 public:
     explicit ChaseOf(Edition edition = Edition::English) : Game(edition) {}
 
-    // Sets the chase up from the board and presses Play with the first target drawn on `row`.
+    // Sets the chase, the game's last level, up from the board and presses Play with the first
+    // target drawn on `row`.
     void start(int row)
     {
-        this->launch(4);
-        const reading::RowRange& rows = this->clef().chaseRows;
-        this->env.random().pushDraw(row + 1, rows.count(), rows.first + 1);
+        this->launch(this->clef().levelCount());
+        pushTarget(row);
         this->play();
+    }
+    // Queues the draw of the next chase target.
+    void pushTarget(int row)
+    {
+        const reading::RowRange& rows = this->clef().chaseRows;
+        const int offset = this->clef().numeroOfTarget;
+        this->env.random().pushDraw(row + offset, rows.count(), rows.first + offset);
     }
     QLabel* ghost() { return this->control("Image_pacman"); }
     QLabel* pacman() { return this->control("Image_bigman_stop"); }

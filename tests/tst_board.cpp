@@ -693,12 +693,13 @@ private slots:
         QCOMPARE(gameCreations, 1);
     }
 
-    // Until a game is part of the build its entries do nothing, and the board stays in front.
+    // An entry whose game is not part of the build does nothing, and the board stays in front.
     void entryOfGameNotBuiltLeavesBoardShowing()
     {
-        start(Edition::English);
+        env = std::make_unique<TestEnv>(Edition::English, false);
+        registerBoard(env->forms());
         openBoard();
-        for (const char* entry : {"Solfa1"}) {
+        for (const char* entry : {"Sol1", "Solfa1", "Label_maj", "Label_notes", "Label_signes_americain"}) {
             click(QString::fromLatin1(entry));
             QVERIFY2(!board()->isHidden(), entry);
         }

@@ -21,7 +21,7 @@ struct Journey {
     Form* board() { return env.forms().get(QStringLiteral("Form_tableau")); }
     Form* game() { return env.forms().get(QString::fromUtf8(clef.window)); }
     Form* wonDialog() { return env.forms().loaded(QString::fromUtf8(clef.wonDialog)); }
-    QWidget* onBoard(const char* name) { return board()->control<QWidget>(QString::fromLatin1(name)); }
+    QWidget* onBoard(const QString& name) { return board()->control<QWidget>(name); }
     QWidget* inGame(const QString& name) { return game()->control<QWidget>(name); }
 
     void click(QWidget* control) { TestEnv::click(control); }
@@ -51,20 +51,26 @@ private slots:
     void winningLevelOneUnlocksLevelTwoOnTheBoard_data()
     {
         QTest::addColumn<Edition>("edition");
-        QTest::addColumn<bool>("bass");
-        QTest::newRow("treble, English") << Edition::English << false;
-        QTest::newRow("treble, French") << Edition::French << false;
-        QTest::newRow("bass, English") << Edition::English << true;
-        QTest::newRow("bass, French") << Edition::French << true;
+        QTest::addColumn<const reading::ClefTable*>("clef");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (Edition edition : {Edition::English, Edition::French}) {
+            const char* tag = edition == Edition::English ? "English" : "French";
+            QTest::addRow("treble, %s", tag) << edition << &reading::trebleClef() << "Image_cle_sol" << "Sol1" << "Sol2";
+            QTest::addRow("bass, %s", tag) << edition << &reading::bassClef() << "Image_cle_fa" << "Fa1" << "Fa2";
+            QTest::addRow("grand staff, %s", tag) << edition << &reading::grandStaff() << "Image_solfa" << "Solfa1"
+                                                  << "Solfa2";
+        }
     }
     void winningLevelOneUnlocksLevelTwoOnTheBoard()
     {
         QFETCH(Edition, edition);
-        QFETCH(bool, bass);
-        Journey road(edition, bass ? reading::bassClef() : reading::trebleClef());
-        const char* picture = bass ? "Image_cle_fa" : "Image_cle_sol";
-        const char* first = bass ? "Fa1" : "Sol1";
-        const char* second = bass ? "Fa2" : "Sol2";
+        QFETCH(const reading::ClefTable*, clef);
+        QFETCH(QString, picture);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Journey road(edition, *clef);
         const QString levelFile = QString::fromUtf8(road.clef.levelFile);
 
         road.openBoard();
@@ -84,6 +90,36 @@ private slots:
         QCOMPARE(road.env.readFile(levelFile), QByteArray("2\r\n"));
         QVERIFY(ownEnabled(road.onBoard(second)));
         QVERIFY(road.env.sound().played().contains(SoundNumber::son_victoire));
+    }
+
+    // The grand staff's road: level 1 won, Yes sets the chase up in the same window; Back leads
+    // to the board, where the unlocked level-2 entry opens the chase directly.
+    void grandStaffRoadToTheChase()
+    {
+        Journey road(Edition::English, reading::grandStaff());
+        road.env.writeFile(QStringLiteral("scores/solfa.txt"), "70\r\n");
+        road.openBoard();
+        road.click(road.onBoard("Image_solfa"));
+        road.click(road.onBoard("Solfa1"));
+        road.click(road.inGame(QStringLiteral("Image_recommencer")));
+        for (int i = 0; i < 20; ++i)
+            road.answerRight();
+        road.env.advance(60000);
+        QVERIFY(!road.game()->isVisible() && !road.game()->isEnabled());
+        road.click(road.wonDialog()->control<QWidget>(QStringLiteral("Image_oui")));
+        QVERIFY(road.game()->isVisible() && road.game()->isEnabled());
+        QVERIFY(ownVisible(road.inGame(QStringLiteral("Label4"))));
+        QCOMPARE(road.game()->control<QLabel>(QStringLiteral("Label_best_score"))->text(), QStringLiteral("70"));
+
+        road.click(road.inGame(QStringLiteral("Image_retour")));
+        QVERIFY(road.board()->isVisible());
+        road.click(road.onBoard("Solfa2"));
+        QVERIFY(road.board()->isHidden());
+        QVERIFY(road.game()->isVisible());
+        QCOMPARE(road.game()->control<QLabel>(QStringLiteral("Label_description"))->text(), QStringLiteral("LEVEL 2"));
+        road.click(road.inGame(QStringLiteral("Image_recommencer")));
+        QVERIFY(ownVisible(road.inGame(QStringLiteral("Image_pacman"))));
+        QCOMPARE(road.env.clock().runningTimers(), 4);
     }
 
     // Back from a game shows the board again on the panel the game came from.

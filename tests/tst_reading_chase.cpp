@@ -26,24 +26,37 @@ constexpr int kStepMs = 500;
 
 using ChaseGame = kz::test::ChaseOf<TrebleGame>;
 using BassChaseGame = kz::test::ChaseOf<kz::test::BassGame>;
+using GrandChaseGame = kz::test::ChaseOf<kz::test::GrandGame>;
 
-// Runs a check on a fresh chase of the treble or the bass game.
+enum class Game { Treble, Bass, Grand };
+
+// Runs a check on a fresh chase of one of the reading games.
 template <class Check>
-void onChase(bool bass, Edition edition, Check check)
+void onChase(Game which, Edition edition, Check check)
 {
-    if (bass) {
-        BassChaseGame game(edition);
-        check(game);
-    } else {
+    switch (which) {
+    case Game::Treble: {
         ChaseGame game(edition);
         check(game);
+        break;
+    }
+    case Game::Bass: {
+        BassChaseGame game(edition);
+        check(game);
+        break;
+    }
+    case Game::Grand: {
+        GrandChaseGame game(edition);
+        check(game);
+        break;
+    }
     }
 }
 
 template <class Check>
-void onChase(bool bass, Check check)
+void onChase(Game which, Check check)
 {
-    onChase(bass, Edition::English, check);
+    onChase(which, Edition::English, check);
 }
 
 // The rows of a picture whose first column is painted: its ledger lines, which cross the picture.
@@ -102,38 +115,46 @@ private slots:
     // there, and sounds the same.
     void turnSendsTheTargetFromTheStartLine_data()
     {
-        QTest::addColumn<bool>("bass");
+        QTest::addColumn<Game>("which");
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("pacmanOffset");
         QTest::addColumn<int>("sound");
-        QTest::newRow("F3, three lines above") << false << 6 << 80 << 212;
-        QTest::newRow("D4, plain") << false << 9 << -100 << 223;
-        QTest::newRow("G3, black copy at its own Top") << false << 20 << 80 << 213;
-        QTest::newRow("C4, found at its red twin") << false << 21 << -100 << 222;
-        QTest::newRow("C6, top row") << false << 25 << -100 << 236;
-        QTest::newRow("bass D2, one line above") << true << 6 << 80 << 203;
-        QTest::newRow("bass E2, one line through") << true << 7 << -100 << 204;
-        QTest::newRow("bass A2, plain") << true << 9 << -100 << 207;
-        QTest::newRow("bass D4, one line below") << true << 16 << -100 << 223;
-        QTest::newRow("bass E4, through and below") << true << 17 << -100 << 224;
-        QTest::newRow("bass C2, found at its red twin") << true << 18 << 80 << 202;
-        QTest::newRow("bass C3, found at its red twin") << true << 20 << -100 << 209;
-        QTest::newRow("bass F3, at its own Top") << true << 21 << -100 << 212;
-        QTest::newRow("bass C4, one line through") << true << 22 << -100 << 222;
-        QTest::newRow("bass F4, top row") << true << 23 << -100 << 225;
+        QTest::newRow("F3, three lines above") << Game::Treble << 6 << 80 << 212;
+        QTest::newRow("D4, plain") << Game::Treble << 9 << -100 << 223;
+        QTest::newRow("G3, black copy at its own Top") << Game::Treble << 20 << 80 << 213;
+        QTest::newRow("C4, found at its red twin") << Game::Treble << 21 << -100 << 222;
+        QTest::newRow("C6, top row") << Game::Treble << 25 << -100 << 236;
+        QTest::newRow("bass D2, one line above") << Game::Bass << 6 << 80 << 203;
+        QTest::newRow("bass E2, one line through") << Game::Bass << 7 << -100 << 204;
+        QTest::newRow("bass A2, plain") << Game::Bass << 9 << -100 << 207;
+        QTest::newRow("bass D4, one line below") << Game::Bass << 16 << -100 << 223;
+        QTest::newRow("bass E4, through and below") << Game::Bass << 17 << -100 << 224;
+        QTest::newRow("bass C2, found at its red twin") << Game::Bass << 18 << 80 << 202;
+        QTest::newRow("bass C3, found at its red twin") << Game::Bass << 20 << -100 << 209;
+        QTest::newRow("bass F3, at its own Top") << Game::Bass << 21 << -100 << 212;
+        QTest::newRow("bass C4, one line through") << Game::Bass << 22 << -100 << 222;
+        QTest::newRow("bass F4, top row") << Game::Bass << 23 << -100 << 225;
+        QTest::newRow("grand A1, three lines above") << Game::Grand << 0 << 80 << 200;
+        QTest::newRow("grand bass G3, plain") << Game::Grand << 13 << -100 << 213;
+        QTest::newRow("grand treble G3, two lines above") << Game::Grand << 19 << 80 << 213;
+        QTest::newRow("grand treble C4, one line through") << Game::Grand << 22 << -100 << 222;
+        QTest::newRow("grand D6, top row") << Game::Grand << 37 << -100 << 237;
     }
     void turnSendsTheTargetFromTheStartLine()
     {
-        QFETCH(bool, bass);
+        QFETCH(Game, which);
         QFETCH(int, row);
         QFETCH(int, pacmanOffset);
         QFETCH(int, sound);
-        onChase(bass, [&](auto& game) {
+        onChase(which, [&](auto& game) {
             game.start(row);
-            QCOMPARE(game.state().numero_note, row + 1);
+            QCOMPARE(game.state().numero_note, row + game.clef().numeroOfTarget);
             QCOMPARE(game.target(), row);
-            for (int red = 0; red <= 5; ++red)
-                QVERIFY(ownEnabled(game.note(red)));
+            // The rows the chase never asks keep their design flag.
+            for (int other = 0; other < int(game.clef().rows.size()); ++other) {
+                if (!game.clef().chaseRows.contains(other))
+                    QVERIFY(ownEnabled(game.note(other)));
+            }
             QVERIFY(game.visibleNotes().isEmpty());
             QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
             QCOMPARE(leftTwips(game.ghost()), kStartLeft);
@@ -152,14 +173,15 @@ private slots:
     // for that row, with the body on the note's place, on either clef.
     void ghostPicturesCarryTheirRowsLedgerLines_data()
     {
-        QTest::addColumn<bool>("bass");
-        QTest::newRow("treble") << false;
-        QTest::newRow("bass") << true;
+        QTest::addColumn<Game>("which");
+        QTest::newRow("treble") << Game::Treble;
+        QTest::newRow("bass") << Game::Bass;
+        QTest::newRow("grand staff") << Game::Grand;
     }
     void ghostPicturesCarryTheirRowsLedgerLines()
     {
-        QFETCH(bool, bass);
-        onChase(bass, [](auto& game) { checkGhostPictures(game.chase(), game.clef()); });
+        QFETCH(Game, which);
+        onChase(which, [](auto& game) { checkGhostPictures(game.chase(), game.clef()); });
     }
 
     // The holders are named, hidden pictures; the start line is Image_pacman10's Left.
@@ -182,42 +204,46 @@ private slots:
         QVERIFY(ownVisible(game.pacman()) && game.pacman()->pixmap().isNull());
     }
 
-    // Left alone, the ghost vanishes on the 15th step and Pacman arrives at the staff's left end,
-    // on the 17th step on the treble staff (Left 780) and on the 18th on the bass staff (Left 600):
-    // 3 points, a life and the same note sent again as it was, with its pitch, without the error
-    // sound.
+    // Left alone, the ghost vanishes and Pacman arrives at the staff's left end: on the treble
+    // staff (Left 780) at the 15th and 17th steps, on the bass staff (Left 600) at the 15th and
+    // 18th, on the grand staff (Left 525) at the 16th and 18th. The arrival costs 3 points and a
+    // life and sends the same note again as it was, with its pitch, without the error sound.
     void idleChaseVanishesThenArrives_data()
     {
-        QTest::addColumn<bool>("bass");
+        QTest::addColumn<Game>("which");
         QTest::addColumn<int>("row");
+        QTest::addColumn<int>("vanishStep");
         QTest::addColumn<int>("arrivalStep");
         QTest::addColumn<int>("sound");
         QTest::addColumn<int>("ghostTop");
         QTest::addColumn<int>("pacmanTop");
-        QTest::newRow("treble A5") << false << 17 << 17 << 234 << 3000 << 2900;
-        QTest::newRow("bass E2, one line through") << true << 7 << 18 << 204 << 4095 << 3995;
-        QTest::newRow("bass C2, Pacman below") << true << 18 << 18 << 202 << 4035 << 4115;
-        QTest::newRow("bass A2, plain") << true << 9 << 18 << 207 << 3795 << 3695;
+        QTest::newRow("treble A5") << Game::Treble << 17 << 15 << 17 << 234 << 3000 << 2900;
+        QTest::newRow("bass E2, one line through") << Game::Bass << 7 << 15 << 18 << 204 << 4095 << 3995;
+        QTest::newRow("bass C2, Pacman below") << Game::Bass << 18 << 15 << 18 << 202 << 4035 << 4115;
+        QTest::newRow("bass A2, plain") << Game::Bass << 9 << 15 << 18 << 207 << 3795 << 3695;
+        QTest::newRow("grand A1, Pacman below") << Game::Grand << 0 << 16 << 18 << 200 << 4605 << 4685;
+        QTest::newRow("grand D6, two lines below") << Game::Grand << 37 << 16 << 18 << 237 << 1500 << 1400;
     }
     void idleChaseVanishesThenArrives()
     {
-        QFETCH(bool, bass);
+        QFETCH(Game, which);
         QFETCH(int, row);
+        QFETCH(int, vanishStep);
         QFETCH(int, arrivalStep);
         QFETCH(int, sound);
         QFETCH(int, ghostTop);
         QFETCH(int, pacmanTop);
-        onChase(bass, [&](auto& game) {
+        onChase(which, [&](auto& game) {
             game.start(row);
             const QPixmap picture = game.ghost()->pixmap();
-            game.env.advance(14 * kStepMs);
-            QCOMPARE(leftTwips(game.ghost()), 2140);
-            QCOMPARE(leftTwips(game.pacman()), 2500);
+            game.env.advance((vanishStep - 1) * kStepMs);
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft - 400 * (vanishStep - 1));
+            QCOMPARE(leftTwips(game.pacman()), kPacmanStart - 460 * (vanishStep - 1));
             QVERIFY(ownVisible(game.ghost()));
             game.env.advance(kStepMs);
-            QCOMPARE(leftTwips(game.ghost()), 1740);
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft - 400 * vanishStep);
             QVERIFY(!ownVisible(game.ghost()));
-            game.env.advance((arrivalStep - 16) * kStepMs);
+            game.env.advance((arrivalStep - vanishStep - 1) * kStepMs);
             QCOMPARE(leftTwips(game.ghost()), kStartLeft - 400 * (arrivalStep - 1));
             QCOMPARE(leftTwips(game.pacman()), kPacmanStart - 460 * (arrivalStep - 1));
             QVERIFY(ownVisible(game.pacman()));
@@ -236,7 +262,7 @@ private slots:
             QCOMPARE(topTwips(game.pacman()), pacmanTop);
             QCOMPARE(game.ghost()->pixmap().cacheKey(), picture.cacheKey());
             QCOMPARE(game.target(), row);
-            QCOMPARE(game.state().numero_note, row + 1);
+            QCOMPARE(game.state().numero_note, row + game.clef().numeroOfTarget);
 
             // The note is the same question after the arrival.
             game.answerTarget();
@@ -368,24 +394,26 @@ private slots:
         QCOMPARE(game.text("Label_best_score"), QStringLiteral("0"));
     }
 
-    // The French treble end names a new best before it cheers; the English one, and the bass end
-    // in both editions, cheer first.
+    // The French treble end names a new best before it cheers; the English one, and the bass and
+    // grand-staff ends in both editions, cheer first.
     void newBestOrderByEdition_data()
     {
-        QTest::addColumn<bool>("bass");
+        QTest::addColumn<Game>("which");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QString>("verdictAtTheCheer");
-        QTest::newRow("English") << false << Edition::English << "New score";
-        QTest::newRow("French") << false << Edition::French << "NOUVEAU SCORE";
-        QTest::newRow("bass, English") << true << Edition::English << "New score";
-        QTest::newRow("bass, French") << true << Edition::French << "Nouveau score";
+        QTest::newRow("English") << Game::Treble << Edition::English << "New score";
+        QTest::newRow("French") << Game::Treble << Edition::French << "NOUVEAU SCORE";
+        QTest::newRow("bass, English") << Game::Bass << Edition::English << "New score";
+        QTest::newRow("bass, French") << Game::Bass << Edition::French << "Nouveau score";
+        QTest::newRow("grand staff, English") << Game::Grand << Edition::English << "New score";
+        QTest::newRow("grand staff, French") << Game::Grand << Edition::French << "Nouveau score";
     }
     void newBestOrderByEdition()
     {
-        QFETCH(bool, bass);
+        QFETCH(Game, which);
         QFETCH(Edition, edition);
         QFETCH(QString, verdictAtTheCheer);
-        onChase(bass, edition, [&](auto& game) {
+        onChase(which, edition, [&](auto& game) {
             game.start(12);
             QString seen;
             game.env.sound().setWatcher([&](int number) {
@@ -596,7 +624,7 @@ private:
             const NoteRow& note = clef.rows[row];
             const QPixmap picture = chase.ghostPicture(row);
             QCOMPARE(picture.size(), QSize(32, 32));
-            const notation::NoteLayout layout = notation::noteLayout(clef.staff, note.step, note.top);
+            const notation::NoteLayout layout = notation::noteLayout(clef.staffOf(row), note.step, note.top);
             QList<int> ledgerRows = layout.ledgerRows;
             std::sort(ledgerRows.begin(), ledgerRows.end());
             QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);

@@ -12,6 +12,7 @@ using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
 Q_DECLARE_METATYPE(kz::Edition)
+Q_DECLARE_METATYPE(const kz::reading::ClefTable*)
 
 namespace {
 
@@ -25,46 +26,58 @@ class ReadingGameTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A launch lays the level out and waits for Play: nothing runs, nothing is on the staff.
+    // A launch lays the level out and waits for Play: nothing runs, nothing is on the staff. The
+    // grand staff's level 1, flagged by Label3, has no subtitle line.
     void levelSetUpWaitsForPlay_data()
     {
+        QTest::addColumn<const ClefTable*>("clef");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("subtitle");
-        QTest::newRow("en 1") << Edition::English << 1 << "LEVEL 1" << "Learning landmarks C and G";
-        QTest::newRow("en 2") << Edition::English << 2 << "LEVEL 2"
+        QTest::addColumn<QString>("subtitle"); // null: no subtitle line
+        const ClefTable* treble = &trebleClef();
+        const ClefTable* grand = &grandStaff();
+        QTest::newRow("en 1") << treble << Edition::English << 1 << "LEVEL 1" << "Learning landmarks C and G";
+        QTest::newRow("en 2") << treble << Edition::English << 2 << "LEVEL 2"
                               << "Landmarks C and G (in red) and addition of other notes (in black)";
-        QTest::newRow("en 3") << Edition::English << 3 << "LEVEL 3" << "There are no landmarks";
-        QTest::newRow("fr 1") << Edition::French << 1 << "NIVEAU 1" << "Apprentissage des points de repère Do et Sol";
-        QTest::newRow("fr 2") << Edition::French << 2 << "NIVEAU 2"
+        QTest::newRow("en 3") << treble << Edition::English << 3 << "LEVEL 3" << "There are no landmarks";
+        QTest::newRow("fr 1") << treble << Edition::French << 1 << "NIVEAU 1"
+                              << "Apprentissage des points de repère Do et Sol";
+        QTest::newRow("fr 2") << treble << Edition::French << 2 << "NIVEAU 2"
                               << "Points de repère Do et Sol (en rouge) et ajout des autres notes (en noir)";
-        QTest::newRow("fr 3") << Edition::French << 3 << "NIVEAU 3" << "Il n'y a plus de points de repère";
+        QTest::newRow("fr 3") << treble << Edition::French << 3 << "NIVEAU 3" << "Il n'y a plus de points de repère";
+        QTest::newRow("grand, en 1") << grand << Edition::English << 1 << "LEVEL 1" << QString();
+        QTest::newRow("grand, fr 1") << grand << Edition::French << 1 << "NIVEAU 1" << QString();
     }
     void levelSetUpWaitsForPlay()
     {
+        QFETCH(const ClefTable*, clef);
         QFETCH(Edition, edition);
         QFETCH(int, level);
         QFETCH(QString, title);
         QFETCH(QString, subtitle);
-        TrebleGame game(edition);
-        game.launch(level);
-        QCOMPARE(game.text("Label_description"), title);
-        QCOMPARE(game.text("Label_description2"), subtitle);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("60"));
-        QCOMPARE(game.text("Text_points"), QStringLiteral("0"));
-        for (int flag = 1; flag <= 4; ++flag)
-            QCOMPARE(game.shown(QStringLiteral("Label%1").arg(flag)), flag == level);
-        QVERIFY(game.shown("Label_titre_temps_restant") && game.shown("Text_temps"));
+        const auto game = kz::test::gameOf(*clef, edition);
+        game->launch(level);
+        QVERIFY(game->window()->isVisible());
+        QCOMPARE(game->text("Label_description"), title);
+        if (subtitle.isNull())
+            QVERIFY(!game->control("Label_description2"));
+        else
+            QCOMPARE(game->text("Label_description2"), subtitle);
+        QCOMPARE(game->text("Text_temps"), QStringLiteral("60"));
+        QCOMPARE(game->text("Text_points"), QStringLiteral("0"));
+        for (int other = 0; other < clef->levelCount(); ++other)
+            QCOMPARE(game->shown(QString::fromUtf8(clef->levels[other].flag)), other == level - 1);
+        QVERIFY(game->shown("Label_titre_temps_restant") && game->shown("Text_temps"));
         for (const char* hidden : {"Label_text_vies", "Image_vie1", "Image_vie2", "Image_vie3", "Label_titre_best_score",
                                    "Label_best_score", "Label_fin_du_jeu", "Label_fin_du_jeu_score",
                                    "Label_resultat_score"})
-            QVERIFY2(!game.shown(hidden), hidden);
-        QVERIFY(game.visibleNotes().isEmpty());
-        QCOMPARE(game.env.clock().runningTimers(), 0);
-        QCOMPARE(game.command("Command_son")->caption(), QStringLiteral("Sans &bruitages"));
-        game.env.advance(5000);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("60"));
+            QVERIFY2(!game->shown(hidden), hidden);
+        QVERIFY(game->visibleNotes().isEmpty());
+        QCOMPARE(game->env.clock().runningTimers(), 0);
+        QCOMPARE(game->command("Command_son")->caption(), QStringLiteral("Sans &bruitages"));
+        game->env.advance(5000);
+        QCOMPARE(game->text("Text_temps"), QStringLiteral("60"));
     }
 
     // The chase set-up shows the lives and the best score read from its file, and hides the time.
@@ -297,29 +310,39 @@ private slots:
         QCOMPARE(game.visibleNotes(), QList<int>{row});
     }
 
-    // Level 3 never asks the same note twice in a row: the row above comes instead, and from
-    // the top row E4.
+    // The random level never asks the same note twice in a row: the row above comes instead, and
+    // from the top row the clef's own: the treble's level 3 goes from C6 to E4, the grand staff's
+    // level 1 from D6 round to A1.
     void randomDrawSkipsTheCurrentNote_data()
     {
+        QTest::addColumn<const ClefTable*>("clef");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("drawn");
         QTest::addColumn<int>("shown");
-        QTest::newRow("other row") << 14 << 9 << 9;
-        QTest::newRow("same row") << 14 << 14 << 15;
-        QTest::newRow("top row again") << 25 << 25 << 10;
-        QTest::newRow("bottom row again") << 6 << 6 << 7;
+        const ClefTable* treble = &trebleClef();
+        const ClefTable* grand = &grandStaff();
+        QTest::newRow("other row") << treble << 14 << 9 << 9;
+        QTest::newRow("same row") << treble << 14 << 14 << 15;
+        QTest::newRow("top row again") << treble << 25 << 25 << 10;
+        QTest::newRow("bottom row again") << treble << 6 << 6 << 7;
+        QTest::newRow("grand: D6 again gives A1") << grand << 37 << 37 << 0;
+        QTest::newRow("grand: from D6, another") << grand << 37 << 10 << 10;
+        QTest::newRow("grand: F2 again gives G2") << grand << 5 << 5 << 6;
+        QTest::newRow("grand: bass E4 again gives treble G3") << grand << 18 << 18 << 19;
+        QTest::newRow("grand: A1 again gives B1") << grand << 0 << 0 << 1;
     }
     void randomDrawSkipsTheCurrentNote()
     {
+        QFETCH(const ClefTable*, clef);
         QFETCH(int, current);
         QFETCH(int, drawn);
         QFETCH(int, shown);
-        TrebleGame game;
-        game.launch(3);
-        game.putNote(current);
-        game.env.random().pushDraw(drawn, 20, 6);
-        game.command("recommence3")->setValue(true);
-        QCOMPARE(game.visibleNotes(), QList<int>{shown});
+        const auto game = kz::test::gameOf(*clef);
+        game->launch(game->levelOf(LevelKind::Random));
+        game->putNote(current);
+        game->env.random().pushDraw(drawn, clef->randomRows.count(), clef->randomRows.first);
+        game->command("recommence3")->setValue(true);
+        QCOMPARE(game->visibleNotes(), QList<int>{shown});
     }
 
     // A fast learner does not hold the clock back: the level still ends on the 60th tick.

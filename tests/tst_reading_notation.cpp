@@ -5,11 +5,13 @@
 #include "fixture/test_env.h"
 #include "forms/geometry.h"
 #include "reading/clef.h"
+#include "reading/reading_artwork.h"
 
 using namespace kz;
 using namespace kz::notation;
 using kz::reading::bassClef;
 using kz::reading::ClefTable;
+using kz::reading::grandStaff;
 using kz::reading::trebleClef;
 
 Q_DECLARE_METATYPE(const ClefTable*)
@@ -38,18 +40,19 @@ private slots:
         const auto& clef = *table;
         for (int row = 0; row < int(clef.rows.size()); ++row) {
             const auto& note = clef.rows[row];
-            const NoteLayout layout = noteLayout(clef.staff, note.step, note.top);
+            const Staff& staff = clef.staffOf(row);
+            const NoteLayout layout = noteLayout(staff, note.step, note.top);
             const double windowY = twipsToPixels(note.top) + layout.headCentreY;
-            QCOMPARE(windowY, stepCentreY(clef.staff, note.step));
+            QCOMPARE(windowY, stepCentreY(staff, note.step));
             QVERIFY2(layout.headCentreY - layout.headHalfHeight >= -0.5, qPrintable(QString::number(row)));
             QVERIFY2(layout.headCentreY + layout.headHalfHeight <= 32.5, qPrintable(QString::number(row)));
             const bool touchesFrame = layout.headCentreY - layout.headHalfHeight < 0.01 ||
                                       layout.headCentreY + layout.headHalfHeight > 31.99;
-            QVERIFY2(2 * layout.headHalfHeight >= 0.95 * spacePixels(clef.staff) || touchesFrame,
+            QVERIFY2(2 * layout.headHalfHeight >= 0.95 * spacePixels(staff) || touchesFrame,
                      qPrintable(QString::number(row)));
             QCOMPARE(layout.ledgerRows.size(), ledgerSteps(note.step).size());
 
-            const QImage image = notePicture(clef.staff, note.step, note.top,
+            const QImage image = notePicture(staff, note.step, note.top,
                                              note.landmark ? Ink::Red : Ink::Black).toImage();
             QCOMPARE(image.size(), QSize(32, 32));
             for (int ledger : layout.ledgerRows) {
@@ -95,6 +98,24 @@ private slots:
         QTest::newRow("bass D4: one below") << bass << 16 << QList<int>{10};
         QTest::newRow("bass E4: one through, one below") << bass << 17 << QList<int>{10, 12};
         QTest::newRow("bass F4: two below") << bass << 23 << QList<int>{10, 12};
+        const ClefTable* grand = &grandStaff();
+        QTest::newRow("grand A1: three, the head on the lowest") << grand << 0 << QList<int>{-2, -4, -6};
+        QTest::newRow("grand B1: two above") << grand << 1 << QList<int>{-2, -4};
+        QTest::newRow("grand C2: two, the head on the lower") << grand << 2 << QList<int>{-2, -4};
+        QTest::newRow("grand D2: one just above") << grand << 3 << QList<int>{-2};
+        QTest::newRow("grand E2: one through") << grand << 4 << QList<int>{-2};
+        QTest::newRow("grand F2: none") << grand << 5 << QList<int>{};
+        QTest::newRow("grand bass C4: one through") << grand << 16 << QList<int>{10};
+        QTest::newRow("grand bass D4: one below") << grand << 17 << QList<int>{10};
+        QTest::newRow("grand bass E4: one through, one below") << grand << 18 << QList<int>{10, 12};
+        QTest::newRow("grand treble G3: two above") << grand << 19 << QList<int>{-2, -4};
+        QTest::newRow("grand treble A3: two, the head on the lower") << grand << 20 << QList<int>{-2, -4};
+        QTest::newRow("grand treble B3: one just above") << grand << 21 << QList<int>{-2};
+        QTest::newRow("grand treble C4: one through") << grand << 22 << QList<int>{-2};
+        QTest::newRow("grand treble D4: none") << grand << 23 << QList<int>{};
+        QTest::newRow("grand A5: one through") << grand << 34 << QList<int>{10};
+        QTest::newRow("grand C6: one through, one below") << grand << 36 << QList<int>{10, 12};
+        QTest::newRow("grand D6: two below") << grand << 37 << QList<int>{10, 12};
     }
     void ledgerLinesOfTheRows()
     {
@@ -146,12 +167,60 @@ private slots:
         QCOMPARE(clefBelow && clefAbove, clefBeyondTheStaff);
     }
 
+    // The grand staff's picture holds both staves where the notes expect them, joined by a brace
+    // at its left, the treble clef on the upper staff and the bass clef on the lower one.
+    void grandStaffPictureHoldsBothStaves()
+    {
+        const ClefTable& clef = grandStaff();
+        const QImage image = staffPictureOf(clef).toImage();
+        QCOMPARE(image.size(), QSize(580, 267));
+        const int top = twipsToPixels(clef.staff.place.top);
+        for (const Staff* staff : {&*clef.upperStaff, &clef.staff}) {
+            for (int step = 0; step <= 8; step += 2) {
+                const int row = lineRow(*staff, step) - top;
+                QVERIFY(dark(image, 300, row) && !dark(image, 300, row - 1) && !dark(image, 300, row + 1));
+            }
+        }
+        const int upperTop = lineRow(*clef.upperStaff, 8) - top;
+        const int lowerBottom = lineRow(clef.staff, 0) - top;
+        // The space between the staves is empty at the middle of the picture.
+        for (int y = lineRow(*clef.upperStaff, 0) - top + 1; y < lineRow(clef.staff, 8) - top; ++y)
+            QVERIFY(!dark(image, 300, y));
+        // The brace stands left of the staves and reaches from the top line to the bottom line.
+        const auto braceAt = [&](int y) {
+            for (int x = 0; x < 16; ++x) {
+                if (dark(image, x, y))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(braceAt(upperTop + 2) && braceAt((upperTop + lowerBottom) / 2) && braceAt(lowerBottom - 2));
+        QVERIFY(!braceAt(upperTop - 6) && !braceAt(lowerBottom + 6));
+        // Each clef stands in its own staff: the treble clef reaches below its staff, the bass one
+        // keeps inside.
+        const auto inkBetween = [&](int fromY, int toY) {
+            for (int y = fromY; y <= toY; ++y) {
+                for (int x = 25; x < 50; ++x) {
+                    if (dark(image, x, y))
+                        return true;
+                }
+            }
+            return false;
+        };
+        const int upperBottom = lineRow(*clef.upperStaff, 0) - top;
+        const int lowerTop = lineRow(clef.staff, 8) - top;
+        QVERIFY(inkBetween(upperBottom + 4, upperBottom + 12));
+        QVERIFY(!inkBetween(lowerTop - 12, lowerTop - 4));
+        QVERIFY(inkBetween(lowerTop + 2, lowerBottom - 2));
+    }
+
 private:
     static void addClefs()
     {
         QTest::addColumn<const ClefTable*>("table");
         QTest::newRow("treble") << &trebleClef();
         QTest::newRow("bass") << &bassClef();
+        QTest::newRow("grand staff") << &grandStaff();
     }
 
     std::unique_ptr<test::TestEnv> m_env;

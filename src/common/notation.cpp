@@ -30,6 +30,9 @@ constexpr GlyphPlacement kTrebleClef{glyph::trebleClef, 7.0, -1.55, 0.9};
 constexpr GlyphPlacement kBassClef{glyph::bassClef, 3.3, 0.7, 0.9};
 // Glyph outlines are taken at a large size, so scaling keeps them smooth.
 constexpr int kGlyphSourcePixels = 200;
+// A grand staff's brace, and the gap between it and the system's opening line, in staff spaces.
+constexpr double kBraceWidthInSpaces = 1.1;
+constexpr double kBraceGapInSpaces = 0.35;
 
 QColor inkColour(Ink ink) { return ink == Ink::Red ? QColor(255, 0, 0) : QColor(0, 0, 0); }
 
@@ -49,6 +52,48 @@ QPainterPath fitted(const QPainterPath& path, double height, double left, double
 void drawLineRow(QPainter& p, int row, double left, double right)
 {
     p.fillRect(QRectF(left, row, right - left, 1), Qt::black);
+}
+
+// Scales and moves a glyph outline to fill `box`, its width and height scaled apart: a brace
+// grows with the system it joins without growing as wide.
+QPainterPath stretched(const QPainterPath& path, const QRectF& box)
+{
+    const QRectF from = path.boundingRect();
+    QTransform t;
+    t.translate(box.left(), box.top());
+    t.scale(box.width() / from.width(), box.height() / from.height());
+    t.translate(-from.left(), -from.top());
+    return t.map(path);
+}
+
+// The five lines of a staff from `left` to `right`, in a picture whose top stands at `top`
+// (pixels) in the window.
+void paintStaffLines(QPainter& p, const Staff& staff, int top, double left, double right)
+{
+    for (int step = 0; step <= kTopLineStep; step += 2)
+        drawLineRow(p, lineRow(staff, step) - top, left, right);
+}
+
+// The opening line at `left` and the closing double bar, thin then thick, before `right`.
+void paintBarLines(QPainter& p, int topRow, int bottomRow, double left, double right)
+{
+    const int height = bottomRow - topRow + 1;
+    p.fillRect(QRectF(left, topRow, 1, height), Qt::black);
+    p.fillRect(QRectF(right - 4, topRow, 4, height), Qt::black);
+    p.fillRect(QRectF(right - 8, topRow, 1, height), Qt::black);
+}
+
+// The staff's clef at the start of its lines, which begin at `left`; leaves the painter filling
+// in black without an outline.
+void paintClef(QPainter& p, const Staff& staff, int top, double left)
+{
+    const GlyphPlacement& clef = staff.clef == Clef::Treble ? kTrebleClef : kBassClef;
+    const double space = spacePixels(staff);
+    const double bottomY = lineRow(staff, 0) - top + 0.5 - clef.bottomInSpaces * space;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPath(fitted(glyphPath(clef.codePoint, kGlyphSourcePixels), clef.heightInSpaces * space,
+                      left + clef.leftInSpaces * space, bottomY));
 }
 
 QString staffKey(const Staff& s)
@@ -135,24 +180,36 @@ QPixmap staffPicture(const Staff& staff)
     const QSize size(twipsToPixels(staff.place.width), twipsToPixels(staff.place.height));
     return cachedPicture(staffKey(staff), size, [&staff](QPainter& p, const QRectF& area) {
         const int top = twipsToPixels(staff.place.top);
-        const double space = spacePixels(staff);
-        const double left = std::round(space * 0.3);
-        const double right = area.width() - std::round(space * 0.3);
-        const int bottomRow = lineRow(staff, 0) - top;
-        const int topRow = lineRow(staff, kTopLineStep) - top;
-        for (int step = 0; step <= kTopLineStep; step += 2)
-            drawLineRow(p, lineRow(staff, step) - top, left, right);
-        // The opening line of the staff and its closing double bar, thin then thick.
-        p.fillRect(QRectF(left, topRow, 1, bottomRow - topRow + 1), Qt::black);
-        p.fillRect(QRectF(right - 4, topRow, 4, bottomRow - topRow + 1), Qt::black);
-        p.fillRect(QRectF(right - 8, topRow, 1, bottomRow - topRow + 1), Qt::black);
+        const double margin = std::round(spacePixels(staff) * 0.3);
+        const double right = area.width() - margin;
+        paintStaffLines(p, staff, top, margin, right);
+        paintBarLines(p, lineRow(staff, kTopLineStep) - top, lineRow(staff, 0) - top, margin, right);
+        paintClef(p, staff, top, margin);
+    });
+}
 
-        const GlyphPlacement& clef = staff.clef == Clef::Treble ? kTrebleClef : kBassClef;
-        const double bottomY = bottomRow + 0.5 - clef.bottomInSpaces * space;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawPath(fitted(glyphPath(clef.codePoint, kGlyphSourcePixels), clef.heightInSpaces * space,
-                          left + clef.leftInSpaces * space, bottomY));
+QPixmap grandStaffPicture(const Staff& upper, const Staff& lower)
+{
+    const QSize size(twipsToPixels(lower.place.width), twipsToPixels(lower.place.height));
+    const QString key = QStringLiteral("notation/grand:") + staffKey(upper) + QLatin1Char('/') + staffKey(lower);
+    return cachedPicture(key, size, [&upper, &lower](QPainter& p, const QRectF& area) {
+        const int top = twipsToPixels(lower.place.top);
+        const double space = spacePixels(lower);
+        const double margin = std::round(space * 0.3);
+        // The brace stands before the system, whose lines start after it.
+        const double braceWidth = std::round(space * kBraceWidthInSpaces);
+        const double left = margin + braceWidth + std::round(space * kBraceGapInSpaces);
+        const double right = area.width() - margin;
+        const int topRow = lineRow(upper, kTopLineStep) - top;
+        const int bottomRow = lineRow(lower, 0) - top;
+        for (const Staff* staff : {&upper, &lower})
+            paintStaffLines(p, *staff, top, left, right);
+        // One opening line and one closing double bar join both staves.
+        paintBarLines(p, topRow, bottomRow, left, right);
+        for (const Staff* staff : {&upper, &lower})
+            paintClef(p, *staff, top, left);
+        p.drawPath(stretched(glyphPath(glyph::brace, kGlyphSourcePixels),
+                             QRectF(margin, topRow, braceWidth, bottomRow - topRow + 1)));
     });
 }
 

@@ -18,8 +18,9 @@ namespace kz::notation {
 enum class Clef { Treble, Bass };
 enum class Ink { Black, Red };
 
-// A five-line staff as its window shows it. A pitch's place is a step: 0 the bottom line, 1 the
-// space above it, up to 8 the top line; ledger lines stand at the even steps outside 0..8.
+// A five-line staff as its window shows it (a grand staff is two of them, in one place). A pitch's
+// place is a step: 0 the bottom line, 1 the space above it, up to 8 the top line; ledger lines
+// stand at the even steps outside 0..8.
 struct Staff {
     Clef clef = Clef::Treble;
     TwipsRect place;          // the staff picture in its window
@@ -67,6 +68,10 @@ QPainterPath glyphPath(char32_t codePoint, int pixelSize);
 
 // The staff picture, the size of its place.
 QPixmap staffPicture(const Staff& staff);
+
+// A grand staff's picture, the size of its place (both staves share it): the upper staff over the
+// lower one, each with its clef, joined by a brace, one opening line and one closing double bar.
+QPixmap grandStaffPicture(const Staff& upper, const Staff& lower);
 
 // The side of a note picture.
 inline constexpr int kNotePictureTwips = 480;

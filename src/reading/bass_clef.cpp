@@ -142,7 +142,7 @@ ClefTable makeBass()
         .scoreFile = RecordFile::scoreFa,
         .metronomeMs = 1041,
         .errorSoundFirst = true,
-        .windowHidesBeforeDialog = false,
+        .levelEnd = LevelEndWindow::StaysShown,
         .pointsClearedAtEnd = {false, false},
         .wonPoints = "2000",
         .layout = {englishLayout(), frenchLayout()},

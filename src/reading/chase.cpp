@@ -67,7 +67,7 @@ void Chase::buildSprites()
         const NoteRow& note = m_clef.rows[row];
         if (note.holder == Holder::None)
             continue;
-        m_rowPictures[row] = chaseGhost(m_clef.staff, note.step, note.top, kSpriteSide);
+        m_rowPictures[row] = chaseGhost(m_clef.staffOf(row), note.step, note.top, kSpriteSide);
         // A holder shows its ledger lines as the first row that takes it carries them.
         QLabel*& holder = m_holders[int(note.holder)];
         if (!holder)
@@ -91,9 +91,13 @@ void Chase::buildSprites()
     // Pacman has no picture until the mouth first moves.
     m_ghost = makeImage(&m_window, QStringLiteral("Image_pacman"), square(chase.setUpLeft, top));
     m_pacman = makeImage(&m_window, QStringLiteral("Image_bigman_stop"),
-                         square(chase.setUpLeft + chase.pacmanBehind, top));
-    m_ghost->hide();
-    m_pacman->hide();
+                         square(chase.setUpLeft + chase.pacmanBehind, chase.pacmanDesignTop.value_or(top)));
+    for (QLabel* sprite : {m_ghost, m_pacman}) {
+        sprite->hide();
+        // A sprite may wait over a picture button (a set-up shows Pacman before it has a picture):
+        // clicks go through to the button.
+        sprite->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 }
 
 int Chase::staffLeft() const { return m_clef.staff.place.left; }
@@ -120,9 +124,8 @@ void Chase::turn()
     m_ghost->show();
     for (int row = rows.first; row <= rows.last; ++row)
         m_controls.notes[row]->setEnabled(false);
-    // numero_note is one more than the target row.
-    m_state.numero_note = qint16(m_window.forms().random().draw(rows.count(), rows.first + 1));
-    send(m_state.numero_note - 1);
+    m_state.numero_note = qint16(m_window.forms().random().draw(rows.count(), rows.first + m_clef.numeroOfTarget));
+    send(m_state.numero_note - m_clef.numeroOfTarget);
 }
 
 void Chase::send(int row)
@@ -159,7 +162,7 @@ void Chase::step()
 void Chase::replacer_pacman()
 {
     m_ghost->show();
-    const int row = m_state.numero_note - 1;
+    const int row = m_state.numero_note - m_clef.numeroOfTarget;
     // Only a chase turn sets the target; a number kept from another level is no target.
     if (!m_clef.chaseRows.contains(row))
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <array>
+#include <optional>
 #include <span>
 
 #include "common/notation.h"
@@ -38,6 +40,7 @@ struct NoteRow {
     int sound;        // son_note
     Holder holder;    // the ghost's picture when the row is the chase's target
     int pacmanOffset; // twips from the ghost's Top to Pacman's
+    bool upper = false; // on a grand staff's upper staff
 };
 
 struct RowRange {
@@ -60,6 +63,7 @@ struct LevelDef {
     int startRow = -1;   // the note Play shows before the first turn (static levels)
     std::span<const int> hiddenByPlay = {}; // the rows Play hides first; empty: every row
     bool turnHidden = false; // its turn button `recommenceN` is disabled and invisible
+    bool turnNeedsANote = false; // its turn puts up no note when none is on the staff
 };
 
 struct EditionText {
@@ -111,6 +115,7 @@ struct DialogLayout {
     double questionPoints;
     TwipsRect yes;
     TwipsRect no;
+    bool frameless = false; // no border and no title bar
 };
 
 // The chase's speed-up: the step's interval once the hidden clock reads this value.
@@ -135,6 +140,8 @@ struct ChaseParams {
     int mouthMs;        // Timer_image_pacman
     std::span<const SpeedUp> speedUps;
     bool verdictBeforeSound[2]; // by edition: a new best's caption is set before its cheer
+    int designStepMs = 0;       // Timer_pacman as the window is created
+    std::optional<int> pacmanDesignTop = std::nullopt; // Pacman's Top as the window is created; else the staff's
 };
 
 inline constexpr SpeedUp kChaseSpeedUps[] = {{970, 450}, {940, 400}, {910, 350}, {880, 300}, {850, 250},
@@ -150,12 +157,19 @@ inline constexpr ChaseParams kChaseDesign{
 using ProgressRow = std::array<int, 3>;
 inline constexpr ProgressRow kFourLevelProgress[] = {{2, 2, 2}, {2, 3, 0}, {3, 3, 4}, {4, 4, 4}};
 
+// What the window does as a timed level ends, before its dialog opens (the dialog hides it).
+enum class LevelEndWindow {
+    Hides,      // it hides itself
+    StaysShown, // it stays as it is
+    Disables,   // it takes no input until a dialog shows it again
+};
+
 struct ClefTable {
     const char* window;
     const char* wonDialog;
     const char* lostDialog;
 
-    notation::Staff staff; // Image_base
+    notation::Staff staff; // Image_base; the staff of every row not on an upper staff
     std::span<const NoteRow> rows;
     int noteLeft; // every note picture's Left
     std::span<const LevelDef> levels;
@@ -179,7 +193,7 @@ struct ClefTable {
     int metronomeMs;
 
     bool errorSoundFirst;          // a wrong answer sounds before it takes the points
-    bool windowHidesBeforeDialog;  // the countdown hides the window (else the dialog does)
+    LevelEndWindow levelEnd;
     bool pointsClearedAtEnd[2];    // by edition: the countdown's end writes "0" into the points
     const char* wonPoints;         // what the won dialog writes into the points, or null
 
@@ -188,11 +202,20 @@ struct ClefTable {
     DialogLayout lostLayout[2];
     ChaseParams chase = kChaseDesign;
 
+    // A grand staff: its treble staff over `staff`, joined by a brace, in Image_base's place.
+    std::optional<notation::Staff> upperStaff = std::nullopt;
+    int numeroOfTarget = 1;        // numero_note less the chase target's row
+    bool subtitleLine = true;      // the window has its level subtitle, Label_description2
+    EditionText designTitle{"", ""}; // Label_description as the window is created
+    QColor titleInk{0, 255, 0};    // Label_description's text
+
     const WindowLayout& layoutIn(Edition e) const { return layout[int(e)]; }
+    const notation::Staff& staffOf(int row) const { return rows[row].upper ? *upperStaff : staff; }
     int levelCount() const { return int(levels.size()); }
 };
 
 const ClefTable& trebleClef();
 const ClefTable& bassClef();
+const ClefTable& grandStaff();
 
 } // namespace kz::reading

@@ -45,7 +45,8 @@ LevelDialog::LevelDialog(Forms& forms, const ClefTable& clef, const QString& nam
                          const QString& topText, const QString& questionText)
     : Form(forms, name, layout.width, layout.height), m_clef(clef)
 {
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(layout.frameless ? Qt::Tool | Qt::FramelessWindowHint
+                                    : Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const Edition e = edition();
     m_topLine = makeLabel(this, QString::fromUtf8(layout.topLine), topText, layout.top, lineStyle(layout.topPoints));
     makeLabel(this, QString::fromUtf8(layout.question), questionText, layout.questionPlace,
@@ -124,6 +125,8 @@ void WonDialog::no()
 {
     forms().unload(objectName());
     forms().show(QString::fromUtf8(clef().window));
+    // A game that disabled itself as its level ended takes input again.
+    game()->setEnabled(true);
 }
 
 LostDialog::LostDialog(Forms& forms, const ClefTable& clef)

@@ -7,6 +7,7 @@
 #include "common/artwork.h"
 #include "common/picture_cache.h"
 #include "forms/geometry.h"
+#include "reading/clef.h"
 
 namespace kz::reading {
 namespace {
@@ -52,6 +53,13 @@ void paintBackground(QPainter& p, const QRectF& area)
 QPixmap readingBackground(QSize size)
 {
     return cachedPicture(QStringLiteral("reading/background"), size, paintBackground, Qt::black);
+}
+
+QPixmap staffPictureOf(const ClefTable& clef)
+{
+    if (clef.upperStaff)
+        return notation::grandStaffPicture(*clef.upperStaff, clef.staff);
+    return notation::staffPicture(clef.staff);
 }
 
 QPixmap chaseGhost(const notation::Staff& staff, int step, int topTwips, int sizeTwips)

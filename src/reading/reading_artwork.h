@@ -7,6 +7,11 @@
 
 namespace kz::reading {
 
+struct ClefTable;
+
+// The staff picture of a clef's window (`Image_base`): its staff, or its grand staff.
+QPixmap staffPictureOf(const ClefTable& clef);
+
 // The reading windows' background (`Image3`): a dark band for the title and the score bar above a
 // sheet of music paper on which the staff stands.
 QPixmap readingBackground(QSize size);

@@ -59,7 +59,6 @@ constexpr int kWrongPoints = -3;
 constexpr int kNoteSide = 480;
 
 const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
@@ -102,13 +101,13 @@ ReadingWindow::~ReadingWindow() = default;
 void ReadingWindow::buildPictures()
 {
     makeImage(this, QStringLiteral("Image3"), m_layout.background, readingBackground(pixelSize(m_layout.background)));
-    makeImage(this, QStringLiteral("Image_base"), m_clef.staff.place, notation::staffPicture(m_clef.staff));
+    makeImage(this, QStringLiteral("Image_base"), m_clef.staff.place, staffPictureOf(m_clef));
     for (int row = 0; row < int(m_clef.rows.size()); ++row) {
         const NoteRow& note = m_clef.rows[row];
         const auto ink = note.landmark ? notation::Ink::Red : notation::Ink::Black;
         QLabel* image = makeImage(this, QStringLiteral("Image_note(%1)").arg(row),
                                   {m_clef.noteLeft, note.top, kNoteSide, kNoteSide},
-                                  notation::notePicture(m_clef.staff, note.step, note.top, ink, kNoteSide));
+                                  notation::notePicture(m_clef.staffOf(row), note.step, note.top, ink, kNoteSide));
         image->hide();
         m_notes.append(image);
     }
@@ -117,10 +116,11 @@ void ReadingWindow::buildPictures()
 void ReadingWindow::buildScoreBar()
 {
     const Edition e = edition();
-    m_description = makeLabel(this, QStringLiteral("Label_description"), {}, m_layout.description,
-                              clearStyle(11.25, true, kGreen));
-    m_description2 = makeLabel(this, QStringLiteral("Label_description2"), {}, m_layout.description2,
-                               clearStyle(11.25, true, kBlue, true));
+    m_description = makeLabel(this, QStringLiteral("Label_description"), m_clef.designTitle.text(e),
+                              m_layout.description, clearStyle(11.25, true, m_clef.titleInk));
+    if (m_clef.subtitleLine)
+        m_description2 = makeLabel(this, QStringLiteral("Label_description2"), {}, m_layout.description2,
+                                   clearStyle(11.25, true, kBlue, true));
     m_timeHeading = makeLabel(this, QStringLiteral("Label_titre_temps_restant"), kTimeHeading.text(e),
                               m_layout.timeHeading, scoreStyle());
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("60"), m_layout.time,
@@ -219,7 +219,7 @@ void ReadingWindow::buildHiddenControls()
 
     m_metronomeTimer = addTimer(QStringLiteral("Timer_kadenzola"), m_clef.metronomeMs);
     m_countdown = addTimer(QStringLiteral("Timer_temps"), kCountdownMs);
-    m_chaseStep = addTimer(QStringLiteral("Timer_pacman"), 0);
+    m_chaseStep = addTimer(QStringLiteral("Timer_pacman"), m_clef.chase.designStepMs);
     m_mouth = addTimer(QStringLiteral("Timer_image_pacman"), m_clef.chase.mouthMs);
     connect(m_metronomeTimer, &Timer::tick, this, [this] { m_metronome->swing(); });
     connect(m_countdown, &Timer::tick, this, [this] { countdownTick(); });
@@ -291,7 +291,7 @@ void ReadingWindow::setUpStaticLevel(int level)
     for (QLabel* end : std::as_const(m_endLabels))
         end->hide();
     m_description->setText(kLevelTitle.text(e).arg(level + 1));
-    m_description2->setText(m_clef.subtitles[level].text(e));
+    setSubtitle(m_clef.subtitles[level].text(e));
     m_points->setText(QStringLiteral("0"));
     flag(level)->show();
     unsetCursor();
@@ -313,7 +313,7 @@ void ReadingWindow::setUpChase(int level)
     for (QLabel* note : std::as_const(m_notes))
         note->hide();
     m_description->setText(kLevelTitle.text(edition()).arg(level + 1));
-    m_description2->setText({});
+    setSubtitle({});
     m_chase->setUp();
     for (QLabel* end : std::as_const(m_endLabels))
         end->hide();
@@ -327,6 +327,12 @@ void ReadingWindow::setUpChase(int level)
         life->show();
     m_bestHeading->show();
     m_best->show();
+}
+
+void ReadingWindow::setSubtitle(const QString& text)
+{
+    if (m_description2)
+        m_description2->setText(text);
 }
 
 void ReadingWindow::play()
@@ -448,6 +454,10 @@ void ReadingWindow::turnRandom()
     startTimers(false);
     const RowRange& rows = m_clef.randomRows;
     const int current = takeCurrent(rows);
+    if (current < 0 && levelOfKind(LevelKind::Random)->turnNeedsANote) {
+        jouer_note_affichee();
+        return;
+    }
     const int drawn = forms().random().draw(rows.count(), rows.first);
     if (drawn != current)
         showNote(drawn);
@@ -484,8 +494,11 @@ void ReadingWindow::countdownTick()
 
 void ReadingWindow::endStaticLevel()
 {
-    if (m_clef.windowHidesBeforeDialog)
-        hide();
+    switch (m_clef.levelEnd) {
+    case LevelEndWindow::Hides: hide(); break;
+    case LevelEndWindow::StaysShown: break;
+    case LevelEndWindow::Disables: setEnabled(false); break;
+    }
     const bool won = captionNumber(m_points) >= kWonThreshold;
     forms().show(QString::fromUtf8(won ? m_clef.wonDialog : m_clef.lostDialog));
 }

@@ -62,6 +62,8 @@ private:
 
     void setUpStaticLevel(int level);
     void setUpChase(int level);
+    // Label_description2, where the window has it.
+    void setSubtitle(const QString& text);
     void play();
     void answer(NoteName name);
     void judge(const LevelDef& level, NoteName name);

@@ -146,7 +146,7 @@ const ClefTable kTreble{
     RecordFile::scoreSol,
     1000,
     false,
-    true,
+    LevelEndWindow::Hides,
     {true, false},
     nullptr,
     {kEnglish, frenchLayout()},
