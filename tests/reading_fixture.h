@@ -15,6 +15,11 @@
 
 namespace kz::test {
 
+// Where every chase starts and how fast it steps at first, as the learner sees it.
+inline constexpr int kStartLeft = 7740;
+inline constexpr int kPacmanStart = 8940;
+inline constexpr int kStepMs = 500;
+
 // The board as the reading game sees it: a window with a level refresh that counts its runs.
 class ProbeBoard : public Form {
 public:

@@ -18,8 +18,6 @@ using namespace kz;
 using kz::test::DragGame;
 using kz::test::TestEnv;
 
-Q_DECLARE_METATYPE(kz::Edition)
-
 namespace {
 
 const QString kWindow = QStringLiteral("Form_armure");

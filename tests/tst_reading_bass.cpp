@@ -14,15 +14,13 @@ using kz::test::ReadingGame;
 using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
-Q_DECLARE_METATYPE(kz::Edition)
-
 namespace {
 
 using enum NoteName;
 
-constexpr int kStartLeft = 7740;
-constexpr int kPacmanStart = 8940;
-constexpr int kStepMs = 500;
+using kz::test::kStartLeft;
+using kz::test::kPacmanStart;
+using kz::test::kStepMs;
 
 const QString kWon = QStringLiteral("Form_gagner_Fa");
 const QString kLost = QStringLiteral("Form_Perdu_Fa");

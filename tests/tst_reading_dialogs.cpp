@@ -8,8 +8,6 @@ using namespace kz::reading;
 using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
-Q_DECLARE_METATYPE(kz::Edition)
-
 namespace {
 
 const QString kWon = QStringLiteral("Form_gagner");

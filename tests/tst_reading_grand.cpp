@@ -13,8 +13,6 @@ using kz::test::GrandGame;
 using kz::test::TestEnv;
 using GrandChase = kz::test::ChaseOf<GrandGame>;
 
-Q_DECLARE_METATYPE(kz::Edition)
-
 namespace {
 
 using enum NoteName;
@@ -22,9 +20,9 @@ using enum NoteName;
 const QString kWon = QStringLiteral("Form_gagner_Piano");
 const QString kLost = QStringLiteral("Form_Perdu_piano");
 
-constexpr int kStartLeft = 7740;
-constexpr int kPacmanStart = 8940;
-constexpr int kStepMs = 500;
+using kz::test::kStartLeft;
+using kz::test::kPacmanStart;
+using kz::test::kStepMs;
 
 // The note names' places on the grand staff, as the answers judge them.
 const QList<QPair<NoteName, QList<int>>> kAnswerSets = {
