@@ -12,6 +12,7 @@
 #include "common/note_sounds.h"
 #include "common/sound_bank.h"
 #include "common/sound_player.h"
+#include "finishing.h"
 
 using namespace kz;
 
@@ -163,14 +164,30 @@ double estimatePitch(const std::vector<double>& x, std::size_t start)
 
 double cents(double frequency, double reference) { return 1200.0 * std::log2(frequency / reference); }
 
-// Loudness of a sound's attack: RMS of its first 400 ms over all channels, in dB.
-double attackLevel(const Wave& wave)
+// A carried wave as the renderer's buffers hold it: two channels in [-1, 1].
+tools::StereoBuffer stereoOf(const Wave& wave)
 {
-    const std::size_t n = std::min(wave.samples.size(), std::size_t(wave.channels * kRate * 4 / 10));
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        sum += double(wave.samples[i]) * wave.samples[i];
-    return 10 * std::log10(sum / double(n) / (32768.0 * 32768.0));
+    tools::StereoBuffer out;
+    for (std::size_t i = 0; i + 1 < wave.samples.size(); i += 2) {
+        out.left.push_back(float(wave.samples[i] / 32768.0));
+        out.right.push_back(float(wave.samples[i + 1] / 32768.0));
+    }
+    return out;
+}
+
+// A stereo sine of this frequency and amplitude, `seconds` long, starting at `from` seconds.
+void addSine(tools::StereoBuffer& sound, double frequency, double amplitude, double from, double seconds)
+{
+    const auto first = std::size_t(from * kRate), count = std::size_t(seconds * kRate);
+    if (sound.frames() < first + count) {
+        sound.left.resize(first + count, 0.0f);
+        sound.right.resize(first + count, 0.0f);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto sample = float(amplitude * std::sin(2 * std::numbers::pi * frequency * double(i) / kRate));
+        sound.left[first + i] += sample;
+        sound.right[first + i] += sample;
+    }
 }
 
 QString pitchName(int number)
@@ -292,22 +309,52 @@ private slots:
         QVERIFY(std::abs(cents(estimatePitch(tone, 0), keyFrequency(35))) > 150);
     }
 
-    // The notes come at one loudness: none stands out from the others by more than 2 dB.
-    void notesShareOneLoudness()
+    // Notes and effects come at one loudness, each measured on its loudest 400 ms: none stands
+    // out from the others by more than 2 LU, so a cheer that swells after its attack is no louder
+    // than the notes around it.
+    void everySoundSharesOneLoudness()
     {
         std::vector<std::pair<double, int>> levels;
-        for (const NoteSound& note : noteSounds) {
-            const std::optional<Wave> wave = readWave(soundResource(note.number));
+        for (int number : programSoundNumbers()) {
+            const std::optional<Wave> wave = readWave(soundResource(number));
             QVERIFY(wave);
-            levels.emplace_back(attackLevel(*wave), note.number);
+            levels.emplace_back(tools::loudestLoudness(stereoOf(*wave)), number);
         }
+        QCOMPARE(levels.size(), noteSounds.size() + 3);
         std::vector<std::pair<double, int>> sorted = levels;
         std::sort(sorted.begin(), sorted.end());
         const double median = sorted[sorted.size() / 2].first;
         for (const auto& [level, number] : levels) {
             QVERIFY2(std::abs(level - median) < 2.0,
-                     qPrintable(QStringLiteral("%1: %2 dB against %3 dB").arg(number).arg(level).arg(median)));
+                     qPrintable(QStringLiteral("%1 (%2): %3 LU against %4 LU")
+                                    .arg(number)
+                                    .arg(pitchName(number))
+                                    .arg(level, 0, 'f', 1)
+                                    .arg(median, 0, 'f', 1)));
         }
+    }
+
+    void loudnessReadsTheLoudestStretch_data()
+    {
+        QTest::addColumn<double>("quietFirst");
+        QTest::addColumn<double>("expected");
+        // A full-scale 997 Hz sine in both channels reads 0 LUFS by the standard's calibration.
+        QTest::newRow("steady full scale") << 0.0 << 0.0;
+        // A swell after a soft attack is what is heard: the first 400 ms would read 20 dB lower.
+        QTest::newRow("soft start then a swell") << 0.6 << 0.0;
+    }
+    // The measure that matches the sounds: the loudest 400 ms, weighted as the ear hears, wherever
+    // it lies in the sound.
+    void loudnessReadsTheLoudestStretch()
+    {
+        QFETCH(double, quietFirst);
+        QFETCH(double, expected);
+        tools::StereoBuffer sound;
+        if (quietFirst > 0)
+            addSine(sound, 997, 0.1, 0, quietFirst);
+        addSine(sound, 997, 1.0, quietFirst, 0.5);
+        const double loudness = tools::loudestLoudness(sound);
+        QVERIFY2(std::abs(loudness - expected) < 0.15, qPrintable(QString::number(loudness)));
     }
 
     // Without an audio output the player says so once and stays silent; playing never fails or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kz::tools {
@@ -30,36 +31,37 @@ Biquad normalised(double b0, double b1, double b2, double a0, double a1, double 
     return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
-// The two stages of the K weighting (a high shelf near 1.7 kHz, a high pass near 38 Hz),
-// designed for our sample rate.
+// The two stages of the K weighting (a high shelf near 1.7 kHz, a high pass near 38 Hz), designed
+// for our sample rate from the analogue prototypes whose bilinear transform at 48 kHz gives the
+// standard's published coefficients exactly (so a 997 Hz tone gains the 0.691 dB it allows for).
 Biquad kWeightingShelf()
 {
-    const double gain = 3.99984385397, q = 0.7071752369554193, centre = 1681.9744509555319;
-    const double a = std::pow(10.0, gain / 40.0);
-    const double w0 = 2 * std::numbers::pi * centre / kSampleRate;
-    const double alpha = std::sin(w0) / (2 * q), c = std::cos(w0), s = 2 * std::sqrt(a) * alpha;
-    return normalised(a * ((a + 1) + (a - 1) * c + s), -2 * a * ((a - 1) + (a + 1) * c),
-                      a * ((a + 1) + (a - 1) * c - s), (a + 1) - (a - 1) * c + s,
-                      2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - s);
+    const double gain = 3.999843853973347, q = 0.7071752369554196, centre = 1681.974450955533;
+    const double k = std::tan(std::numbers::pi * centre / kSampleRate);
+    const double high = std::pow(10.0, gain / 20.0), band = std::pow(high, 0.4996667741545416);
+    return normalised(high + band * k / q + k * k, 2 * (k * k - high), high - band * k / q + k * k,
+                      1 + k / q + k * k, 2 * (k * k - 1), 1 - k / q + k * k);
 }
 
 Biquad kWeightingHighPass()
 {
-    const double q = 0.5003270373253953, centre = 38.13547087613982;
-    const double w0 = 2 * std::numbers::pi * centre / kSampleRate;
-    const double alpha = std::sin(w0) / (2 * q), c = std::cos(w0);
-    return normalised((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+    const double q = 0.5003270373238773, centre = 38.13547087602444;
+    const double k = std::tan(std::numbers::pi * centre / kSampleRate);
+    const double a0 = 1 + k / q + k * k;
+    // The standard's high pass keeps its numerator at 1, -2, 1 rather than normalising it.
+    return {1, -2, 1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0};
 }
 
-double weightedMeanSquare(const std::vector<float>& channel, std::size_t frames)
+// The channel through the K weighting, squared: the power that loudness sums.
+std::vector<double> weightedPower(const std::vector<float>& channel)
 {
     Biquad shelf = kWeightingShelf(), highPass = kWeightingHighPass();
-    double sum = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
+    std::vector<double> power(channel.size());
+    for (std::size_t i = 0; i < channel.size(); ++i) {
         const double y = highPass.step(shelf.step(channel[i]));
-        sum += y * y;
+        power[i] = y * y;
     }
-    return sum / double(frames);
+    return power;
 }
 
 } // namespace
@@ -82,11 +84,23 @@ StereoBuffer trimToOnset(const StereoBuffer& sound, double seconds)
     return out;
 }
 
-double attackLoudness(const StereoBuffer& sound)
+double loudestLoudness(const StereoBuffer& sound)
 {
-    const std::size_t frames = std::min(sound.frames(), std::size_t(kSampleRate * 4 / 10));
-    const double power = weightedMeanSquare(sound.left, frames) + weightedMeanSquare(sound.right, frames);
-    return -0.691 + 10 * std::log10(power);
+    const std::vector<double> left = weightedPower(sound.left), right = weightedPower(sound.right);
+    const std::size_t frames = sound.frames();
+    const std::size_t window = std::min(frames, std::size_t(kSampleRate * 4 / 10));
+    if (window == 0)
+        return -std::numeric_limits<double>::infinity();
+    // A running sum over the window as it slides one frame at a time.
+    double sum = 0;
+    for (std::size_t i = 0; i < window; ++i)
+        sum += left[i] + right[i];
+    double loudest = sum;
+    for (std::size_t end = window; end < frames; ++end) {
+        sum += left[end] + right[end] - left[end - window] - right[end - window];
+        loudest = std::max(loudest, sum);
+    }
+    return -0.691 + 10 * std::log10(loudest / double(window));
 }
 
 void applyGain(StereoBuffer& sound, double decibels)

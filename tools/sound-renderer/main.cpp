@@ -13,7 +13,7 @@ using namespace kz::tools;
 
 namespace {
 
-// Every sound's attack is brought to this loudness, so notes and effects sound equally loud.
+// Every sound's loudest 400 ms are brought to this loudness, so notes and effects sound equally loud.
 constexpr double kTargetLoudness = -17.0;
 constexpr double kFadeIn = 0.002;
 constexpr double kPeakLimit = -1.0;
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         for (const SoundRecipe& recipe : allRecipes()) {
             StereoBuffer sound = trimToOnset(renderer.render(recipe.voices, recipe.length + kRenderMargin),
                                              recipe.length);
-            applyGain(sound, kTargetLoudness - attackLoudness(sound));
+            applyGain(sound, kTargetLoudness - loudestLoudness(sound));
             applyFades(sound, kFadeIn, recipe.fadeOut);
             const double peak = peakDecibels(sound);
             const std::string path = std::string(argv[2]) + "/" + std::to_string(recipe.number) + ".wav";
