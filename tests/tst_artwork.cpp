@@ -20,8 +20,10 @@ struct Picture {
 const QList<Picture>& allPictures()
 {
     static const QList<Picture> all{
-        {"answer C", [](QSize s) { return answerButton(QStringLiteral("C"), false, s); }},
-        {"answer Sol pressed", [](QSize s) { return answerButton(QStringLiteral("Sol"), true, s); }},
+        {"answer C", [](QSize s) { return answerButton(QStringLiteral("C"), AnswerKey::Ivory, false, s); }},
+        {"answer Sol pressed", [](QSize s) { return answerButton(QStringLiteral("Sol"), AnswerKey::Ivory, true, s); }},
+        {"orange answer D", [](QSize s) { return answerButton(QStringLiteral("D"), AnswerKey::Orange, false, s); }},
+        {"orange answer Ré pressed", [](QSize s) { return answerButton(QStringLiteral("Ré"), AnswerKey::Orange, true, s); }},
         {"play", [](QSize s) { return playButton(false, s); }},
         {"back pressed", [](QSize s) { return backButton(true, s); }},
         {"sound on", [](QSize s) { return soundButton(true, s); }},
@@ -47,9 +49,11 @@ struct Key {
 const QList<Key>& keys()
 {
     static const QList<Key> all{
-        {"answer C", [](bool down, QSize s) { return answerButton(QStringLiteral("C"), down, s); }},
-        {"answer Ré", [](bool down, QSize s) { return answerButton(QStringLiteral("Ré"), down, s); }},
-        {"answer Sol", [](bool down, QSize s) { return answerButton(QStringLiteral("Sol"), down, s); }},
+        {"answer C", [](bool down, QSize s) { return answerButton(QStringLiteral("C"), AnswerKey::Ivory, down, s); }},
+        {"answer Ré", [](bool down, QSize s) { return answerButton(QStringLiteral("Ré"), AnswerKey::Ivory, down, s); }},
+        {"answer Sol", [](bool down, QSize s) { return answerButton(QStringLiteral("Sol"), AnswerKey::Ivory, down, s); }},
+        {"orange answer C", [](bool down, QSize s) { return answerButton(QStringLiteral("C"), AnswerKey::Orange, down, s); }},
+        {"orange answer Sol", [](bool down, QSize s) { return answerButton(QStringLiteral("Sol"), AnswerKey::Orange, down, s); }},
         {"play", [](bool down, QSize s) { return playButton(down, s); }},
         {"back", [](bool down, QSize s) { return backButton(down, s); }},
         {"yes", [](bool down, QSize s) { return dialogButton(QStringLiteral("Yes"), down, s); }},
@@ -153,10 +157,14 @@ private slots:
     {
         QTest::addColumn<QList<QPixmap>>("forms");
         const QSize button(80, 79);
-        QList<QPixmap> answers;
-        for (const char* name : {"C", "D", "E", "F", "G", "A", "B", "Do", "Ré", "Mi", "Fa", "Sol", "La", "Si"})
-            answers << answerButton(QString::fromUtf8(name), false, button);
-        QTest::newRow("answer names") << answers;
+        for (const AnswerKey key : {AnswerKey::Ivory, AnswerKey::Orange}) {
+            QList<QPixmap> answers;
+            for (const char* name : {"C", "D", "E", "F", "G", "A", "B", "Do", "Ré", "Mi", "Fa", "Sol", "La", "Si"})
+                answers << answerButton(QString::fromUtf8(name), key, false, button);
+            QTest::addRow("answer names, look %d", int(key)) << answers;
+        }
+        QTest::newRow("answer looks") << QList<QPixmap>{answerButton(QStringLiteral("C"), AnswerKey::Ivory, false, button),
+                                                         answerButton(QStringLiteral("C"), AnswerKey::Orange, false, button)};
         QList<QPixmap> words;
         for (const char* word : {"Yes", "No", "Oui", "Non"})
             words << dialogButton(QString::fromUtf8(word), false, button);

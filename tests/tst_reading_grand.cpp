@@ -4,6 +4,7 @@
 #include "common/records.h"
 #include "forms/geometry.h"
 #include "forms/picture_button.h"
+#include "common/artwork.h"
 #include "reading/reading_artwork.h"
 #include "reading_fixture.h"
 
@@ -83,6 +84,41 @@ private:
     GrandGame& m_game;
 };
 
+// How a key picture reads: the share of its opaque pixels that are orange, their mean lightness,
+// and whether the corners of its frame, square and rounded alike, are see-through.
+struct KeyReading {
+    double orangeShare = 0;
+    double lightness = 0;
+    bool roundCorners = false;
+};
+
+KeyReading readKey(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    KeyReading reading;
+    int opaque = 0, orange = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200)
+                continue;
+            ++opaque;
+            reading.lightness += c.lightnessF();
+            const int hue = c.hsvHue();
+            orange += hue >= 15 && hue <= 45 && c.hsvSaturationF() > 0.5;
+        }
+    reading.orangeShare = opaque ? double(orange) / opaque : 0;
+    reading.lightness = opaque ? reading.lightness / opaque : 0;
+    // A rounded square with a corner radius of a sixth of its side still covers these points; a
+    // disc inscribed in the frame does not.
+    const int w = image.width(), h = image.height();
+    reading.roundCorners = true;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w * 12 / 100, h * 10 / 100), QPoint(w - 1 - w * 12 / 100, h * 10 / 100),
+                                QPoint(w * 12 / 100, h - 1 - h * 10 / 100), QPoint(w - 1 - w * 12 / 100, h - 1 - h * 10 / 100)})
+        reading.roundCorners = reading.roundCorners && qAlpha(image.pixel(corner)) == 0;
+    return reading;
+}
+
 } // namespace
 
 class ReadingGrandTest : public QObject {
@@ -141,6 +177,45 @@ private slots:
             HiddenCommand* button = game.command(QString::fromUtf8(name));
             QVERIFY2(button && !button->isVisible(), name);
         }
+    }
+
+    void answerPicturesAreRoundOrangeKeys_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("name");
+        const QList<std::tuple<const char*, const char*, const char*>> answers{
+            {"Image_do", "C", "Do"}, {"Image_re", "D", "Ré"}, {"Image_mi", "E", "Mi"}, {"Image_fa", "F", "Fa"},
+            {"Image_si", "B", "Si"}, {"Image_la", "A", "La"}, {"Image_sol", "G", "Sol"}};
+        for (const auto& [picture, english, french] : answers) {
+            QTest::addRow("en %s", picture) << Edition::English << picture << QString::fromUtf8(english);
+            QTest::addRow("fr %s", picture) << Edition::French << picture << QString::fromUtf8(french);
+        }
+    }
+    // The grand staff's answers are round orange keys bearing the edition's note names, pressed
+    // a darker orange: cream squares are the other reading games' answers.
+    void answerPicturesAreRoundOrangeKeys()
+    {
+        QFETCH(Edition, edition);
+        QFETCH(QString, picture);
+        QFETCH(QString, name);
+        GrandGame game(edition);
+        auto* button = game.control<PictureButton>(picture);
+        const QSize size = button->normalPicture().deviceIndependentSize().toSize();
+        QCOMPARE(size, QSize(80, 79));
+        QCOMPARE(button->normalPicture().toImage(),
+                 artwork::answerButton(name, artwork::AnswerKey::Orange, false, size).toImage());
+        QCOMPARE(button->pressedPicture().toImage(),
+                 artwork::answerButton(name, artwork::AnswerKey::Orange, true, size).toImage());
+        const KeyReading normal = readKey(button->normalPicture());
+        const KeyReading pressed = readKey(button->pressedPicture());
+        QVERIFY(normal.roundCorners && pressed.roundCorners);
+        QVERIFY2(normal.orangeShare > 0.6, qPrintable(QString::number(normal.orangeShare)));
+        QVERIFY2(pressed.orangeShare > 0.6, qPrintable(QString::number(pressed.orangeShare)));
+        QVERIFY(pressed.lightness < normal.lightness - 0.03);
+        // The test tells the looks apart: the other games' ivory key is neither round nor orange.
+        const KeyReading ivory = readKey(artwork::answerButton(name, artwork::AnswerKey::Ivory, false, size));
+        QVERIFY(!ivory.roundCorners && ivory.orangeShare < 0.2);
     }
 
     // The controls stand where each edition designs them.

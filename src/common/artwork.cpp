@@ -62,7 +62,7 @@ const KeyLook kIvoryKey{QColor(250, 242, 218), Shape::Rounded};
 const KeyLook kPlayKey{QColor(46, 168, 66), Shape::Rounded};
 const KeyLook kBackKey{QColor(38, 112, 214), Shape::Rounded};
 const KeyLook kSoundKey{QColor(138, 78, 204), Shape::Rounded};
-const KeyLook kDialogKey{QColor(255, 138, 18), Shape::Round};
+const KeyLook kOrangeRoundKey{QColor(255, 138, 18), Shape::Round};
 
 QPainterPath keyOutline(Shape shape, const QRectF& face, qreal radius)
 {
@@ -224,6 +224,36 @@ QPixmap symbolKey(const QString& name, const KeyLook& look, bool pressed, QSize 
                   });
 }
 
+// An answer's name in dark ink on an ivory key, with a light edge below so it reads as engraved.
+void paintIvoryWordKey(QPainter& p, const QRectF& area, const QString& text, bool pressed)
+{
+    const qreal u = unitOf(area);
+    const QRectF face = paintKey(p, area, kIvoryKey, pressed);
+    const QPainterPath word = wordPath(text, face, 0.38, 0.8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawPath(word.translated(0, 1.2 * u));
+    p.setBrush(QColor(28, 36, 92));
+    p.drawPath(word);
+}
+
+// A word in white on a round orange key: the dialogs' Yes and No, and the grand staff's answers.
+void paintOrangeWordKey(QPainter& p, const QRectF& area, const QString& text, bool pressed)
+{
+    const QRectF face = paintKey(p, area, kOrangeRoundKey, pressed);
+    paintSymbol(p, wordPath(text, face, 0.34, 0.74), QColor(255, 255, 255), kOrangeRoundKey.face.darker(280), unitOf(area));
+}
+
+using WordKeyPainter = void (*)(QPainter&, const QRectF&, const QString&, bool);
+
+struct AnswerKeyDef {
+    const char* name; // in the picture cache
+    WordKeyPainter paint;
+};
+
+// By AnswerKey.
+constexpr AnswerKeyDef kAnswerKeys[] = {{"ivory", paintIvoryWordKey}, {"orange", paintOrangeWordKey}};
+
 // ---- Chase sprites ---------------------------------------------------------------------------
 
 // Pac-Man on a 32-pixel grid, its mouth opened by the given angle in degrees.
@@ -257,20 +287,6 @@ void paintPacman(QPainter& p, const QRectF& area, qreal mouth, bool facingLeft)
 
 } // namespace
 
-QPixmap answerButton(const QString& name, bool pressed, QSize size)
-{
-    return cached(QStringLiteral("answer/%1/%2").arg(name, stateName(pressed)), size, [&](QPainter& p, const QRectF& area) {
-        const qreal u = unitOf(area);
-        const QRectF face = paintKey(p, area, kIvoryKey, pressed);
-        const QPainterPath word = wordPath(name, face, 0.38, 0.8);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 200));
-        p.drawPath(word.translated(0, 1.2 * u));
-        p.setBrush(QColor(28, 36, 92));
-        p.drawPath(word);
-    });
-}
-
 QPixmap playButton(bool pressed, QSize size)
 {
     return symbolKey(QStringLiteral("play"), kPlayKey, pressed, size, playSymbol());
@@ -296,12 +312,17 @@ QPixmap soundButton(bool effectsOn, QSize size)
     });
 }
 
+QPixmap answerButton(const QString& name, AnswerKey key, bool pressed, QSize size)
+{
+    const AnswerKeyDef& look = kAnswerKeys[int(key)];
+    return cached(QStringLiteral("answer/%1/%2/%3").arg(QLatin1String(look.name), name, stateName(pressed)), size,
+                  [&](QPainter& p, const QRectF& area) { look.paint(p, area, name, pressed); });
+}
+
 QPixmap dialogButton(const QString& text, bool pressed, QSize size)
 {
-    return cached(QStringLiteral("dialog/%1/%2").arg(text, stateName(pressed)), size, [&](QPainter& p, const QRectF& area) {
-        const QRectF face = paintKey(p, area, kDialogKey, pressed);
-        paintSymbol(p, wordPath(text, face, 0.34, 0.74), QColor(255, 255, 255), kDialogKey.face.darker(280), unitOf(area));
-    });
+    return cached(QStringLiteral("dialog/%1/%2").arg(text, stateName(pressed)), size,
+                  [&](QPainter& p, const QRectF& area) { paintOrangeWordKey(p, area, text, pressed); });
 }
 
 QPixmap metronome(Swing swing, QSize size)

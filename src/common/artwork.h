@@ -9,9 +9,6 @@
 class QPainter;
 class QRectF;
 
-class QPainter;
-class QRectF;
-
 // The program's own pictures that are not notation: buttons, metronome, chase sprites. Each is
 // painted once per arguments and size and shared through the pixmap cache, so every control that
 // shows it holds the same pixmap. Pictures that are not rectangles have a transparent ground.
@@ -19,9 +16,13 @@ namespace kz::artwork {
 
 enum class Swing { Still, Left, Right };
 
-// An answer picture of the reading games: a note name ("C", "Ré", ...) on an ivory key; pressed,
-// the key sinks and darkens.
-QPixmap answerButton(const QString& name, bool pressed, QSize size);
+// The look of a reading game's answer pictures: a square ivory key bearing the name in dark ink,
+// or a round orange key bearing it in white, like the dialogs' Yes and No.
+enum class AnswerKey { Ivory, Orange };
+
+// An answer picture of the reading games: a note name ("C", "Ré", ...) on a key of the given look;
+// pressed, the key sinks and darkens.
+QPixmap answerButton(const QString& name, AnswerKey key, bool pressed, QSize size);
 // The game windows' Play, Back and sound buttons. The sound button has no pressed form: it shows
 // a speaker with sound waves while effects are on, a crossed-out speaker while they are off.
 QPixmap playButton(bool pressed, QSize size);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "common/artwork.h"
 #include "common/notation.h"
 #include "forms/edition.h"
 #include "forms/geometry.h"
@@ -208,6 +209,7 @@ struct ClefTable {
     bool subtitleLine = true;      // the window has its level subtitle, Label_description2
     EditionText designTitle{"", ""}; // Label_description as the window is created
     QColor titleInk{0, 255, 0};    // Label_description's text
+    artwork::AnswerKey answerKey = artwork::AnswerKey::Ivory; // the answer pictures' look
 
     const WindowLayout& layoutIn(Edition e) const { return layout[int(e)]; }
     const notation::Staff& staffOf(int row) const { return rows[row].upper ? *upperStaff : staff; }

@@ -174,6 +174,7 @@ constexpr ClefTable kGrandStaff{
     .subtitleLine = false,
     .designTitle = {"Niveau 1", "Niveau 1"},
     .titleInk = QColor(0, 192, 0),
+    .answerKey = artwork::AnswerKey::Orange,
 };
 
 } // namespace

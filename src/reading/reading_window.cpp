@@ -155,8 +155,8 @@ void ReadingWindow::buildButtons()
         const TwipsRect& place = m_layout.answers[n];
         const QString shown = kAnswerPictures[n].shown.text(e);
         auto* picture = makePictureButton(this, QString::fromUtf8(kAnswerPictures[n].name), place,
-                                          artwork::answerButton(shown, false, pixelSize(place)),
-                                          artwork::answerButton(shown, true, pixelSize(place)));
+                                          artwork::answerButton(shown, m_clef.answerKey, false, pixelSize(place)),
+                                          artwork::answerButton(shown, m_clef.answerKey, true, pixelSize(place)));
         connect(picture, &PictureButton::clicked, this, [this, n] { answer(NoteName(n)); });
     }
     connect(makePlayButton(this, m_layout.play), &PictureButton::clicked, this, [this] { m_play->setValue(true); });
