@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QTest>
 
@@ -412,6 +414,53 @@ private slots:
                     inked = inked || dark(image.pixel(x, y));
             }
             QVERIFY2(inked, qPrintable(label));
+        }
+    }
+
+    void restNamesTakeTheSystemsTextColour_data()
+    {
+        QTest::addColumn<Edition>("edition");
+        QTest::newRow("English") << Edition::English;
+        QTest::newRow("French") << Edition::French;
+    }
+    // The rests' names are written in the system's window-text colour, and follow it when it
+    // changes; every other name is written in black whatever the system's colour.
+    void restNamesTakeTheSystemsTextColour()
+    {
+        QFETCH(Edition, edition);
+        const QPalette saved = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(saved); });
+        const auto systemText = [](const QColor& colour) {
+            QPalette system = QApplication::palette();
+            system.setColor(QPalette::WindowText, colour);
+            QApplication::setPalette(system);
+            QCoreApplication::sendPostedEvents(); // the change reaches the windows as events
+        };
+        systemText(QColor(20, 110, 190));
+        SymbolsGame game(edition);
+        game.launch("Label_signes");
+        game.playWith();
+        const QImage window = game.window()->grab().toImage();
+        for (const QString& label : labelsOf(Category::All, edition)) {
+            const bool rest = labelsOf(Category::Rests, edition).contains(label);
+            const QColor expected = rest ? QColor(20, 110, 190) : QColor(Qt::black);
+            QCOMPARE(game.name(label)->palette().color(QPalette::WindowText), expected);
+            // The text on screen is drawn in that colour.
+            const QImage image = window.copy(game.control(label)->geometry());
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    inked += std::abs(c.red() - expected.red()) + std::abs(c.green() - expected.green()) +
+                                 std::abs(c.blue() - expected.blue()) < 30;
+                }
+            QVERIFY2(inked > 20, qPrintable(label));
+        }
+        systemText(QColor(170, 30, 90));
+        for (const QString& label : labelsOf(Category::All, edition)) {
+            const bool rest = labelsOf(Category::Rests, edition).contains(label);
+            QCOMPARE(game.name(label)->palette().color(QPalette::WindowText),
+                     rest ? QColor(170, 30, 90) : QColor(Qt::black));
         }
     }
 

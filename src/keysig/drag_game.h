@@ -34,6 +34,7 @@ struct NameDef {
     int designTop;
     std::array<int, 2> targets; // picture indices; -1 for none
     DropZone zone;
+    bool systemInk = false; // its text in the system's window-text colour rather than `ink`
 };
 
 // A picture that names are dropped on. Its art is the game's own number (see DragGameTable).

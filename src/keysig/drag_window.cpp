@@ -167,9 +167,12 @@ void DragWindow::buildNames()
         label->setText(text(def.caption, edition()));
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, QColor(def.ink.red, def.ink.green, def.ink.blue));
-        label->setPalette(p);
+        // A label in the system's colour keeps the palette it inherits, and so follows the system's.
+        if (!def.systemInk) {
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, QColor(def.ink.red, def.ink.green, def.ink.blue));
+            label->setPalette(p);
+        }
         label->setPlace({def.designLeft, def.designTop, look.width, look.height});
         label->hide();
         connect(label, &NameLabel::mouseDown, this, [this, label](QPointF at) { pressName(label, at); });

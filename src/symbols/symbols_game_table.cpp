@@ -82,10 +82,12 @@ public:
         for (const Symbol& s : symbols) {
             const int index = int(m_names.size());
             // Every label carries its French name at design; the English window names them at load
-            // and by its naming buttons.
+            // and by its naming buttons. Rest names are written in the system's text colour, the
+            // others in black.
             m_names.push_back({s.label, {s.french, s.french}, {0, 0, 0}, kLabelDesignPlace.left,
                                kLabelDesignPlace.top, {index, -1},
-                               {-s.zone.a, -s.zone.b, -kZoneUpperMargin, s.zone.c}});
+                               {-s.zone.a, -s.zone.b, -kZoneUpperMargin, s.zone.c},
+                               s.category == Category::Rests});
             m_pictures.push_back({s.picture, s.design[e].left, s.design[e].top, s.width, s.height, artOf(s)});
         }
         for (const CategoryDef& category : categories()) {
