@@ -29,6 +29,42 @@ void clickIn(TrebleGame& game, const QString& dialogName, const char* control)
     TestEnv::click(dialog(game, dialogName)->control<QWidget>(QString::fromLatin1(control)));
 }
 
+// Watches the way back from a lost dialog: what is still loaded as the dialog hides and as the
+// board shows.
+class UnloadOrder : public QObject {
+public:
+    UnloadOrder(Forms& forms, QWidget* board, QWidget* dialog) : m_forms(forms), m_board(board), m_dialog(dialog)
+    {
+        board->installEventFilter(this);
+        dialog->installEventFilter(this);
+    }
+    bool dialogHidden = false;
+    bool gameLoadedAsDialogWent = false;
+    bool boardShown = false;
+    bool gameLoadedAsBoardCame = false;
+    bool dialogLoadedAsBoardCame = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Hide && !dialogHidden) {
+            dialogHidden = true;
+            gameLoadedAsDialogWent = m_forms.isLoaded(TrebleGame::kWindow);
+        }
+        if (watched == m_board && event->type() == QEvent::Show && !boardShown) {
+            boardShown = true;
+            gameLoadedAsBoardCame = m_forms.isLoaded(TrebleGame::kWindow);
+            dialogLoadedAsBoardCame = m_forms.isLoaded(kLost);
+        }
+        return false;
+    }
+
+private:
+    Forms& m_forms;
+    QObject* m_board;
+    QObject* m_dialog;
+};
+
 } // namespace
 
 class ReadingDialogsTest : public QObject {
@@ -233,6 +269,20 @@ private slots:
         QCOMPARE(game.env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
         game.launch(1);
         QCOMPARE(game.command("Command_son")->caption(), QStringLiteral("Sans &bruitages"));
+    }
+
+    // No goes back as every way back does: the game window is unloaded, then the dialog, and
+    // only then the board shows, so the board never comes up over a game or a dialog.
+    void lostNoUnloadsGameThenDialogThenShowsBoard()
+    {
+        TrebleGame game;
+        finishLevel(game, 1, 0);
+        game.board()->hide();
+        UnloadOrder order(game.env.forms(), game.board(), dialog(game, kLost));
+        clickIn(game, kLost, "Image_non");
+        QVERIFY(order.dialogHidden && order.boardShown);
+        QVERIFY2(!order.gameLoadedAsDialogWent, "the game window goes before the dialog");
+        QVERIFY2(!order.gameLoadedAsBoardCame && !order.dialogLoadedAsBoardCame, "the board shows last");
     }
 
     // A level lost twice opens the dialog afresh each time, with the same texts.

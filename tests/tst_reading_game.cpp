@@ -390,7 +390,8 @@ private slots:
         game.env.advance(59999);
         QVERIFY(!game.env.forms().isLoaded(dialog));
         game.env.advance(1);
-        QVERIFY(game.env.forms().loaded(dialog)->isVisible());
+        const Form* shown = game.env.forms().loaded(dialog);
+        QVERIFY(shown && shown->isVisible());
         QVERIFY(!game.window()->isVisible());
     }
 

@@ -479,7 +479,8 @@ private slots:
         QVERIFY(!game.env.forms().isLoaded(dialog));
         QVERIFY(game.window()->isEnabled());
         game.env.advance(1);
-        QVERIFY(game.env.forms().loaded(dialog)->isVisible());
+        const Form* shown = game.env.forms().loaded(dialog);
+        QVERIFY(shown && shown->isVisible());
         QVERIFY(watcher.seen && !watcher.enabledAtHide && watcher.dialogLoadedAtHide);
         QCOMPARE(watcher.notesAtHide, 0);
         QVERIFY(!game.window()->isVisible() && !game.window()->isEnabled());
@@ -596,7 +597,9 @@ private slots:
         QFETCH(QString, topLine);
         GrandGame game(edition);
         game.finishLevel(1, 120);
-        QCOMPARE(game.dialog(kLost)->control<QLabel>(topName)->text(), topLine);
+        const Form* lost = game.dialog(kLost);
+        QVERIFY(lost);
+        QCOMPARE(lost->control<QLabel>(topName)->text(), topLine);
         game.clickIn(kLost, "Image_oui");
         QVERIFY(!game.env.forms().isLoaded(kLost));
         QVERIFY(game.window()->isVisible() && game.window()->isEnabled());

@@ -16,7 +16,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setFont(style.font);
-    label->setAlignment(style.alignment);
+    label->setAlignment((style.horizontal & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     label->setWordWrap(style.wraps);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, style.ink);
@@ -94,11 +94,12 @@ void refreshBoardLevels(Forms& forms)
     }
 }
 
-void returnToBoard(Forms& forms, const QString& gameWindow, bool refreshLevels)
+void returnToBoard(Forms& forms, const QStringList& windowsLeft, bool refreshLevels)
 {
     if (Form* board = forms.get(kBoard))
         board->unsetCursor();
-    forms.unload(gameWindow);
+    for (const QString& window : windowsLeft)
+        forms.unload(window);
     forms.show(kBoard);
     if (refreshLevels)
         refreshBoardLevels(forms);

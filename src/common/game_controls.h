@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "forms/edition.h"
@@ -19,12 +20,12 @@ class Forms;
 class PictureButton;
 
 // How a designed label looks: its font, its text colour, an opaque ground or none, where the
-// text stands and whether it wraps.
+// text stands across the label and whether it wraps. A label's text always starts at its top.
 struct LabelStyle {
     QFont font;
     QColor ink;
     std::optional<QColor> ground;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment horizontal = Qt::AlignLeft;
     bool wraps = false;
 };
 
@@ -52,8 +53,9 @@ void addToCaption(QLabel* label, int delta);
 // The board's level refresh (its hidden `Command_fichier`); touching the board loads it hidden.
 void refreshBoardLevels(Forms& forms);
 
-// Every way back to the board: the board's default pointer, the game window unloaded, the board
-// shown, and for the games' Back buttons the board's level refresh.
-void returnToBoard(Forms& forms, const QString& gameWindow, bool refreshLevels);
+// Every way back to the board: the board's default pointer, the windows left behind unloaded in
+// the given order (the game window first), the board shown, and for the games' Back buttons the
+// board's level refresh.
+void returnToBoard(Forms& forms, const QStringList& windowsLeft, bool refreshLevels);
 
 } // namespace kz

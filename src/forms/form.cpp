@@ -51,6 +51,13 @@ HiddenCommand* Form::addCommand(const QString& name, const QString& caption)
     return new HiddenCommand(this, name, caption);
 }
 
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Only a window with a title of its own shows one (the board); the others keep a blank bar.
+    blankTitleBar(this);
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     // Windows without a close box are left through their own buttons only.

@@ -23,6 +23,13 @@ Forms::~Forms()
 
 void Forms::registerForm(const QString& name, Factory factory) { m_factories.insert(name, std::move(factory)); }
 
+QStringList Forms::registeredNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 Form* Forms::loaded(const QString& name) const
 {
     const auto it = m_loaded.constFind(name);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,8 @@ public:
 
     void registerForm(const QString& name, Factory factory);
     bool isRegistered(const QString& name) const { return m_factories.contains(name); }
+    // Every registered window name, sorted.
+    QStringList registeredNames() const;
 
     // Touch: the loaded window, created and loaded hidden if need be; null for a window whose
     // game is not built.

@@ -70,7 +70,7 @@ QLabel* makePanelLine(QWidget* panel, const PanelLine& line, const QString& capt
     QFont font = designFont(QStringLiteral("Verdana"), line.points);
     font.setUnderline(line.underlined);
     return makeLabel(panel, QString::fromLatin1(line.name), caption, line.place,
-                     {font, kBlack, std::nullopt, Qt::AlignCenter});
+                     {font, kBlack, std::nullopt, Qt::AlignHCenter});
 }
 
 // A caption read as its leading number (blanks skipped; 0 when no number comes first), as the end
@@ -131,7 +131,7 @@ void DragWindow::buildButtons()
 {
     connect(makePlayButton(this, m_layout.play), &PictureButton::clicked, this, [this] { play(); });
     connect(makeBackButton(this, m_layout.back), &PictureButton::clicked, this,
-            [this] { returnToBoard(forms(), objectName(), false); });
+            [this] { returnToBoard(forms(), {objectName()}, false); });
     m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, soundSwitchTip(edition()));
     m_metronome = std::make_unique<Metronome>(this, m_layout.metronome, m_state.balancier_droite);
 }
@@ -166,7 +166,7 @@ void DragWindow::buildNames()
         auto* label = new NameLabel(this, QString::fromUtf8(def.name), pointer());
         label->setText(text(def.caption, edition()));
         label->setFont(font);
-        label->setAlignment(Qt::AlignCenter);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         // A label in the system's colour keeps the palette it inherits, and so follows the system's.
         if (!def.systemInk) {
             QPalette p = label->palette();
@@ -226,7 +226,7 @@ void DragWindow::buildCommands()
     }
     if (m_game.backCommand) {
         addCommand(QString::fromUtf8(m_game.backCommand), QString::fromUtf8(m_game.backCaption))
-            ->setAction([this] { returnToBoard(forms(), objectName(), false); });
+            ->setAction([this] { returnToBoard(forms(), {objectName()}, false); });
     }
     m_metronomeTimer = addTimer(QStringLiteral("Timer1"), m_game.metronomeMs);
     m_clock = addTimer(QStringLiteral("Timer2"), m_game.clockMs);

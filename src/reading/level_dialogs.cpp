@@ -1,5 +1,6 @@
 #include "reading/level_dialogs.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -30,7 +31,7 @@ constexpr EditionText kNo{"No", "Non"};
 
 LabelStyle lineStyle(double points)
 {
-    return {designFont(QStringLiteral("Verdana"), points, true), QColor(0, 255, 0), std::nullopt, Qt::AlignCenter,
+    return {designFont(QStringLiteral("Verdana"), points, true), QColor(0, 255, 0), std::nullopt, Qt::AlignHCenter,
             true};
 }
 
@@ -60,6 +61,16 @@ LevelDialog::LevelDialog(Forms& forms, const ClefTable& clef, const QString& nam
                                        artwork::dialogButton(kNo.text(e), true, size));
     connect(yesButton, &PictureButton::clicked, this, [this] { yes(); });
     connect(noButton, &PictureButton::clicked, this, [this] { no(); });
+}
+
+void LevelDialog::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
 }
 
 ReadingWindow* LevelDialog::game() const
@@ -156,8 +167,8 @@ void LostDialog::yes()
 
 void LostDialog::no()
 {
-    forms().unload(objectName());
-    returnToBoard(forms(), QString::fromUtf8(clef().window), false);
+    // As every way back: the game window goes first, then the dialog, then the board shows.
+    returnToBoard(forms(), {QString::fromUtf8(clef().window), objectName()}, false);
 }
 
 } // namespace kz::reading

@@ -26,6 +26,10 @@ protected:
     virtual void yes() = 0;
     virtual void no() = 0;
 
+    // The board and the game are hidden while a dialog shows: a window manager that minimises the
+    // dialog anyway would leave the learner nothing on screen, so the dialog comes straight back.
+    void changeEvent(QEvent* event) override;
+
 private:
     const ClefTable& m_clef;
     QLabel* m_topLine = nullptr;

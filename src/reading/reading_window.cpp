@@ -66,12 +66,12 @@ const QColor kBlack(0, 0, 0);
 // Score-bar labels: red on white.
 LabelStyle scoreStyle(Qt::Alignment horizontal = Qt::AlignLeft)
 {
-    return {designFont(QStringLiteral("Verdana"), 11.25, true), kRed, kWhite, horizontal | Qt::AlignVCenter};
+    return {designFont(QStringLiteral("Verdana"), 11.25, true), kRed, kWhite, horizontal};
 }
 
 LabelStyle clearStyle(double points, bool bold, const QColor& ink, bool wraps = false)
 {
-    return {designFont(QStringLiteral("Verdana"), points, bold), ink, std::nullopt, Qt::AlignCenter, wraps};
+    return {designFont(QStringLiteral("Verdana"), points, bold), ink, std::nullopt, Qt::AlignHCenter, wraps};
 }
 
 TwipsRect at(int left, int top, int side) { return {left, top, side, side}; }
@@ -161,7 +161,7 @@ void ReadingWindow::buildButtons()
     }
     connect(makePlayButton(this, m_layout.play), &PictureButton::clicked, this, [this] { m_play->setValue(true); });
     connect(makeBackButton(this, m_layout.back), &PictureButton::clicked, this,
-            [this] { returnToBoard(forms(), objectName(), true); });
+            [this] { returnToBoard(forms(), {objectName()}, true); });
     m_sound = std::make_unique<SoundToggle>(this, m_layout.sound, soundSwitchTip(e));
     m_metronome = std::make_unique<Metronome>(this, m_layout.metronome, m_state.balancier_droite);
 }
