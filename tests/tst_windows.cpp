@@ -15,8 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-
-#include "forms/x11_atoms.h"
+#include <cstring>
 #endif
 
 using namespace kz;
@@ -27,6 +26,16 @@ namespace {
 const QString kBoard = QStringLiteral("Form_tableau");
 
 #ifdef KZ_WITH_XCB
+// The X server's atom for a property or type name; XCB_ATOM_NONE when the server gives none.
+xcb_atom_t xAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
 // A text property of a window as the X server holds it: UTF-8 where typed so, Latin-1 otherwise
 // (WM_NAME carries the locale's encoding, which for these titles is Latin-1).
 QString xProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
@@ -86,8 +95,9 @@ class WindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Qt names a window with an empty title after the application; only the board's bar may read
-    // a title, so every other window must reach the window system with none at all.
+    // Only the board's bar may read a title. Qt names a window with an empty title after the
+    // application, and window managers may show a placeholder for it: every other window must
+    // reach the window system with a title that shows nothing.
     void onlyTheBoardShowsATitle_data() { everyWindow(); }
     void onlyTheBoardShowsATitle()
     {
@@ -100,10 +110,14 @@ private slots:
         Form* shown = env.forms().loaded(window);
         QVERIFY(shown && shown->isVisible());
         QCoreApplication::processEvents();
-        const QString expected = window == kBoard ? QString::fromUtf8(editionTitle(edition)) : QString();
         const HandedTitle handed = handedTitle(shown);
-        QCOMPARE(handed.netWmName, expected);
-        QCOMPARE(handed.wmName, expected);
+        if (window == kBoard) {
+            QCOMPARE(handed.netWmName, QString::fromUtf8(editionTitle(edition)));
+            QCOMPARE(handed.wmName, QString::fromUtf8(editionTitle(edition)));
+        } else {
+            QVERIFY2(!handed.netWmName.isEmpty() && handed.netWmName.trimmed().isEmpty(), qPrintable(handed.netWmName));
+            QVERIFY2(!handed.wmName.isEmpty() && handed.wmName.trimmed().isEmpty(), qPrintable(handed.wmName));
+        }
     }
 
     // Texts stand at the top of their labels, as classic labels draw them: a one-line subtitle in

@@ -15,6 +15,9 @@ Form::Form(Forms& forms, const QString& name, int widthTwips, int heightTwips) :
     setObjectName(name);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+    // Only the board names itself. An empty title would not stay empty on screen: Qt hands the
+    // application's name instead, and some window managers a placeholder, so the bar gets a blank.
+    setWindowTitle(QStringLiteral(" "));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
@@ -49,13 +52,6 @@ Timer* Form::addTimer(const QString& name, int intervalMs)
 HiddenCommand* Form::addCommand(const QString& name, const QString& caption)
 {
     return new HiddenCommand(this, name, caption);
-}
-
-void Form::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Only a window with a title of its own shows one (the board); the others keep a blank bar.
-    blankTitleBar(this);
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -40,7 +40,6 @@ protected:
     HiddenCommand* addCommand(const QString& name, const QString& caption = {});
 
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

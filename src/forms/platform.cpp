@@ -7,13 +7,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
-
-#ifdef KZ_WITH_XCB
-#include <QtGui/qguiapplication_platform.h>
-
-#include "forms/x11_atoms.h"
-#endif
 
 namespace kz {
 
@@ -31,26 +24,6 @@ void retirer_fermer(QWidget* window)
 {
     window->setWindowFlag(Qt::CustomizeWindowHint, true);
     window->setWindowFlag(Qt::WindowCloseButtonHint, false);
-}
-
-void blankTitleBar(QWidget* window)
-{
-    QWindow* handle = window->windowHandle();
-    if (!handle || !window->windowTitle().isEmpty())
-        return;
-#ifdef KZ_WITH_XCB
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t* connection = x11->connection();
-    const auto id = xcb_window_t(handle->winId());
-    const xcb_atom_t netName = xAtom(connection, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = xAtom(connection, "UTF8_STRING");
-    if (netName != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, netName, utf8, 8, 0, nullptr);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(connection);
-#endif
 }
 
 QString installFonts()

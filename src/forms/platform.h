@@ -14,10 +14,6 @@ void centrer_fenetre(QWidget* window);
 // Removes the window's close box; the window then ignores close requests (see Form).
 void retirer_fermer(QWidget* window);
 
-// Hands the window system an empty title for a shown window, so its title bar stays blank. On X11
-// Qt names a window with an empty title after the application, so the title is cleared there.
-void blankTitleBar(QWidget* window);
-
 // Maps the designed text fonts onto installed ones and loads the embedded music font.
 // Returns the music font's family, empty when it could not be loaded.
 QString installFonts();
