@@ -10,9 +10,9 @@
 class QPainter;
 class QPainterPath;
 
-// The one painter of music notation: staves with their clef and the note pictures that stand over
-// them. Glyphs come from the music font; lines are drawn. Every picture is painted once at its
-// size and shared.
+// The one painter of music notation: staves with their clef, and where a note picture over them
+// puts its head and ledger lines. Glyphs come from the music font; lines are drawn. Every picture
+// is painted once at its size and shared.
 namespace kz::notation {
 
 enum class Clef { Treble, Bass };
