@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
+#include <utility>
 #include <QTest>
 #include <memory>
 
@@ -14,6 +16,25 @@
 #include "reading/reading_window.h"
 
 namespace kz::test {
+
+// The first and last pixel rows of a note picture's head: the painted run down its middle column
+// through `centreRow`, less a ledger line (`ledgerRows`) that only touches it.
+inline std::pair<int, int> headRows(const QImage& image, int centreRow, const QList<int>& ledgerRows)
+{
+    const int x = image.width() / 2;
+    const auto painted = [&](int y) { return y >= 0 && y < image.height() && qAlpha(image.pixel(x, y)) > 128; };
+    int first = centreRow;
+    int last = centreRow;
+    while (painted(first - 1))
+        --first;
+    while (painted(last + 1))
+        ++last;
+    while (first < last && ledgerRows.contains(first))
+        ++first;
+    while (last > first && ledgerRows.contains(last))
+        --last;
+    return {first, last};
+}
 
 // Where every chase starts and how fast it steps at first, as the learner sees it.
 inline constexpr int kStartLeft = 7740;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/key_signatures.h"
 #include "common/records.h"
 #include "common/sound_toggle.h"
 #include "drag_fixture.h"
@@ -135,6 +136,19 @@ QList<QPoint> spreadPlaces(int count)
     for (int i = 0; i < count; ++i)
         places << QPoint(4380 + (i % 6) * 850, 840 + (i / 6) * 800);
     return places;
+}
+
+// The box of the pixels that differ between two pictures of one size.
+QRect changedBox(const QImage& from, const QImage& to)
+{
+    QRect box;
+    for (int y = 0; y < to.height(); ++y) {
+        for (int x = 0; x < to.width(); ++x) {
+            if (from.pixel(x, y) != to.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
 }
 
 } // namespace
@@ -771,6 +785,45 @@ private slots:
             }
         }
         QCOMPARE(pictures.size(), 15);
+    }
+
+    // Each accidental a signature adds stands on its own place of the treble staff, right of the
+    // ones before it: sharps on F5 C5 G5 D5 A4 E5 B4, flats on B4 E5 A4 D5 G4 C5 F4. A sharp's
+    // pitch is its middle, a flat's its bowl, a quarter of its height up from its lowest point.
+    void eachAddedAccidentalStandsOnItsPlace_data()
+    {
+        QTest::addColumn<int>("accidentals");
+        QTest::addColumn<QString>("place");
+        const char* sharps[] = {"F5", "C5", "G5", "D5", "A4", "E5", "B4"};
+        const char* flats[] = {"B4", "E5", "A4", "D5", "G4", "C5", "F4"};
+        for (int n = 1; n <= 7; ++n) {
+            QTest::addRow("%d sharps: %s", n, sharps[n - 1]) << n << QString::fromLatin1(sharps[n - 1]);
+            QTest::addRow("%d flats: %s", n, flats[n - 1]) << -n << QString::fromLatin1(flats[n - 1]);
+        }
+    }
+    void eachAddedAccidentalStandsOnItsPlace()
+    {
+        QFETCH(int, accidentals);
+        QFETCH(QString, place);
+        // Four times the designed size, where a step of the staff is 14 pixels.
+        constexpr int kScale = 4;
+        const QSize size(114 * kScale, 75 * kScale);
+        const auto picture = [&](int n) { return notation::keySignaturePicture(n, size).toImage(); };
+        const int toward = accidentals > 0 ? 1 : -1;
+        const QRect added = changedBox(picture(accidentals - toward), picture(accidentals));
+        QVERIFY(!added.isEmpty());
+        if (accidentals != toward) {
+            const QRect before = changedBox(picture(accidentals - 2 * toward), picture(accidentals - toward));
+            QVERIFY2(added.left() > before.right(), "not right of the accidental before it");
+        }
+        // The staff's bottom line (E4, step 0) is the designed row 53, a step 3.5 rows.
+        const int step = QStringLiteral("CDEFGAB").indexOf(place[0]) + 7 * place.mid(1).toInt() - (2 + 7 * 4);
+        const double stepRows = 3.5 * kScale;
+        const double expected = (53.5 - 3.5 * step) * kScale;
+        const double pitch = accidentals > 0 ? (added.top() + added.bottom() + 1) / 2.0
+                                             : added.bottom() + 1 - 0.25 * added.height();
+QVERIFY2(std::abs(pitch - expected) < 0.25 * stepRows,
+                 qPrintable(QStringLiteral("stands %1 steps off").arg((expected - pitch) / stepRows)));
     }
 };
 

@@ -160,6 +160,10 @@ private slots:
             QCOMPARE(topTwips(game.ghost()), game.clef().rows[row].top);
             QCOMPARE(topTwips(game.pacman()), game.clef().rows[row].top + pacmanOffset);
             QCOMPARE(game.ghost()->pixmap().cacheKey(), game.chase().ghostPicture(row).cacheKey());
+            // On screen the ghost's picture reaches past its frame by as much as it was drawn to.
+            QCOMPARE(game.ghost()->geometry(),
+                     QRect(twipsToPixels(kStartLeft), twipsToPixels(game.clef().rows[row].top) - notation::kNoteOverhangPixels,
+                           32, 32 + 2 * notation::kNoteOverhangPixels));
             QCOMPARE(game.env.sound().played(), QList<int>{sound});
             for (const char* name : {"Timer_kadenzola", "Timer_pacman", "Timer_temps", "Timer_image_pacman"})
                 QVERIFY2(game.timer(name)->isRunning(), name);
@@ -618,24 +622,30 @@ private slots:
 private:
     static void checkGhostPictures(const Chase& chase, const ClefTable& clef)
     {
+        const int overhang = notation::kNoteOverhangPixels;
         for (int row = clef.chaseRows.first; row <= clef.chaseRows.last; ++row) {
             const NoteRow& note = clef.rows[row];
+            const notation::Staff& staff = clef.staffOf(row);
             const QPixmap picture = chase.ghostPicture(row);
-            QCOMPARE(picture.size(), QSize(32, 32));
-            const notation::NoteLayout layout = notation::noteLayout(clef.staffOf(row), note.step, note.top);
-            QList<int> ledgerRows = layout.ledgerRows;
+            QCOMPARE(picture.size(), QSize(32, 32 + 2 * overhang));
+            const notation::NoteLayout layout = notation::noteLayout(staff, note.step, note.top);
+            QList<int> ledgerRows;
+            for (int ledger : layout.ledgerRows)
+                ledgerRows.append(ledger + overhang);
             std::sort(ledgerRows.begin(), ledgerRows.end());
             QCOMPARE(paintedRowsAtTheLeftEdge(picture), ledgerRows);
             QCOMPARE(int(layout.ledgerRows.size()), linesOf(note.holder));
             const QImage image = picture.toImage();
+            const double centre = layout.headCentreY + overhang;
             // Below its eyes, the ghost's body covers the lower half of the head's place.
-            const QColor body = image.pixelColor(16, int(layout.headCentreY + layout.headHalfHeight / 2));
+            const QColor body = image.pixelColor(16, int(centre + layout.headHalfHeight / 2));
             QVERIFY2(body.red() > 200 && body.green() > 100 && body.blue() < 120, qPrintable(QString::number(row)));
-            // The body is whole and centred on the note's place, at least as tall as the picture
-            // lets a head be: a body cut by the frame's edge would stand off its place.
+            // The body is whole, centred on the note's place and at least a staff space tall
+            // wherever the frame stands: past the frame's edge if need be, never cut or shrunk.
             const auto [first, last] = bodyRowsOfColumn(image, 16);
-            QVERIFY2(std::abs((first + last + 1) / 2.0 - layout.headCentreY) <= 1.0, qPrintable(QString::number(row)));
-            QVERIFY2(last - first + 1 >= 2 * layout.headHalfHeight - 1, qPrintable(QString::number(row)));
+            QVERIFY2(first > 0 && last < image.height() - 1, qPrintable(QString::number(row)));
+            QVERIFY2(std::abs((first + last + 1) / 2.0 - centre) <= 1.0, qPrintable(QString::number(row)));
+            QVERIFY2(last - first + 1 >= 0.95 * notation::spacePixels(staff), qPrintable(QString::number(row)));
         }
     }
 };

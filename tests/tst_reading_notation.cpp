@@ -1,4 +1,5 @@
 #include <QImage>
+#include <algorithm>
 #include <QTest>
 
 #include "common/notation.h"
@@ -6,6 +7,7 @@
 #include "forms/geometry.h"
 #include "reading/clef.h"
 #include "reading/reading_artwork.h"
+#include "reading_fixture.h"
 
 using namespace kz;
 using namespace kz::notation;
@@ -20,6 +22,17 @@ namespace {
 
 bool dark(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 160 && qGray(image.pixel(x, y)) < 90; }
 
+// The rows painted in one column of a picture, from the top.
+QList<int> paintedRowsAt(const QImage& image, int x)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        if (qAlpha(image.pixel(x, y)) > 0)
+            rows.append(y);
+    }
+    return rows;
+}
+
 } // namespace
 
 class ReadingNotationTest : public QObject {
@@ -29,43 +42,67 @@ private slots:
     void initTestCase() { m_env = std::make_unique<test::TestEnv>(Edition::English, false); }
     void cleanupTestCase() { m_env.reset(); }
 
-    // Each note picture carries its head on its own line or space of the staff, inside its frame,
-    // with exactly the ledger lines of its place across the whole picture. A head is a full space
-    // tall, as engraved heads are, unless it would reach past its frame: then it is made smaller
-    // to stay whole, its edge on the frame's.
-    void everyHeadSitsOnItsPlace_data() { addClefs(); }
-    void everyHeadSitsOnItsPlace()
+    // Every note on screen is a ghost-shaped head, red for a landmark and black otherwise, at least
+    // a staff space tall wherever its frame stands, centred on its own line or space, over exactly
+    // the ledger lines of its place across the frame's width: a head near its frame's edge reaches
+    // past the frame rather than shrink or leave its place, while the frame keeps its Left and Top.
+    void everyHeadStandsFullSizeOnItsPlace_data() { addClefs(); }
+    void everyHeadStandsFullSizeOnItsPlace()
     {
         QFETCH(const ClefTable*, table);
-        const auto& clef = *table;
-        for (int row = 0; row < int(clef.rows.size()); ++row) {
-            const auto& note = clef.rows[row];
-            const Staff& staff = clef.staffOf(row);
-            const NoteLayout layout = noteLayout(staff, note.step, note.top);
-            const double windowY = twipsToPixels(note.top) + layout.headCentreY;
-            QCOMPARE(windowY, stepCentreY(staff, note.step));
-            QVERIFY2(layout.headCentreY - layout.headHalfHeight >= -0.5, qPrintable(QString::number(row)));
-            QVERIFY2(layout.headCentreY + layout.headHalfHeight <= 32.5, qPrintable(QString::number(row)));
-            const bool touchesFrame = layout.headCentreY - layout.headHalfHeight < 0.01 ||
-                                      layout.headCentreY + layout.headHalfHeight > 31.99;
-            QVERIFY2(2 * layout.headHalfHeight >= 0.95 * spacePixels(staff) || touchesFrame,
-                     qPrintable(QString::number(row)));
-            QCOMPARE(layout.ledgerRows.size(), ledgerSteps(note.step).size());
+        const auto game = test::gameOf(*table);
+        for (int row = 0; row < int(table->rows.size()); ++row) {
+            const auto& note = table->rows[row];
+            const Staff& staff = table->staffOf(row);
+            const QByteArray where = "row " + QByteArray::number(row);
+            QLabel* label = game->note(row);
+            QCOMPARE(topTwips(label), note.top);
+            const QImage image = label->pixmap().toImage();
+            QCOMPARE(image.size(), label->size());
+            QCOMPARE(image.width(), 32);
+            // The picture's rows in the window's pixels start at the label's own.
+            const int firstRow = label->y();
+            QList<int> ledgers;
+            for (int step : ledgerSteps(note.step))
+                ledgers.append(lineRow(staff, step) - firstRow);
+            std::sort(ledgers.begin(), ledgers.end());
+            QCOMPARE(paintedRowsAt(image, 0), ledgers);
+            for (int ledger : ledgers)
+                QVERIFY2(dark(image, 31, ledger), where);
 
-            const QImage image = notePicture(staff, note.step, note.top,
-                                             note.landmark ? Ink::Red : Ink::Black).toImage();
-            QCOMPARE(image.size(), QSize(32, 32));
-            for (int ledger : layout.ledgerRows) {
-                QVERIFY2(ledger >= 0 && ledger < 32, qPrintable(QString::number(row)));
-                QVERIFY(dark(image, 0, ledger) && dark(image, 31, ledger));
-            }
-            const QRgb head = image.pixel(16, int(layout.headCentreY));
-            QVERIFY(qAlpha(head) > 200);
+            const double centre = stepCentreY(staff, note.step) - firstRow;
+            const auto [first, last] = test::headRows(image, int(centre), ledgers);
+            QVERIFY2(first > 0 && last < image.height() - 1, where + " is cut by its picture's edge");
+            QVERIFY2(last - first + 1 >= 0.95 * spacePixels(staff), where + " is too small");
+            QVERIFY2(std::abs((first + last + 1) / 2.0 - centre) <= 1.0, where + " stands off its place");
+
+            // Below its eyes the body shows its colour; above, the ghost looks out of white eyes.
+            const QRgb body = image.pixel(16, int(centre + 0.3 * spacePixels(staff)));
             if (note.landmark)
-                QVERIFY(qRed(head) > 200 && qGreen(head) < 60 && qBlue(head) < 60);
+                QVERIFY2(qRed(body) > 200 && qGreen(body) < 90 && qBlue(body) < 90, where);
             else
-                QVERIFY(qGray(head) < 60);
-            QCOMPARE(qAlpha(image.pixel(1, 1)) == 0, !layout.ledgerRows.contains(1));
+                QVERIFY2(qGray(body) < 60, where);
+            bool eye = false;
+            for (int y = first; y < int(centre); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    eye |= qAlpha(image.pixel(x, y)) > 200 && qGray(image.pixel(x, y)) > 220;
+            }
+            QVERIFY2(eye, where + " has no eyes");
+        }
+    }
+
+    // A note's ghost and the chase's ghost of the same row have one outline: the notes are drawn
+    // as the chase draws its targets, only in their own colour.
+    void noteAndChaseGhostsShareTheirShape_data() { addClefs(); }
+    void noteAndChaseGhostsShareTheirShape()
+    {
+        QFETCH(const ClefTable*, table);
+        const auto game = test::gameOf(*table);
+        auto& chase = static_cast<reading::ReadingWindow*>(game->window())->chase();
+        for (int row = table->chaseRows.first; row <= table->chaseRows.last; ++row) {
+            const QImage note = game->note(row)->pixmap().toImage().convertToFormat(QImage::Format_Alpha8);
+            const QImage ghost = chase.ghostPicture(row).toImage().convertToFormat(QImage::Format_Alpha8);
+            QVERIFY2(note == ghost, qPrintable(QString::number(row)));
         }
     }
 

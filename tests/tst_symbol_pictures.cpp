@@ -37,6 +37,25 @@ QRect inkBox(const QImage& image)
     return box;
 }
 
+int inkWidthOfRow(const QImage& image, int y)
+{
+    int width = 0;
+    for (int x = 0; x < image.width(); ++x)
+        width += isInk(image.pixel(x, y));
+    return width;
+}
+
+int longestInkRunOfColumn(const QImage& image, int x)
+{
+    int longest = 0;
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        run = isInk(image.pixel(x, y)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 QImage pictureOf(Sign sign, const QColor& ink = Qt::black, QSize size = kNoteSize)
 {
     QImage image = signPicture(sign, ink, size).toImage().convertToFormat(QImage::Format_RGB32);
@@ -104,6 +123,71 @@ private slots:
         QVERIFY(inkBox(pictureOf(Sign::DottedQuarterNote)).width() > inkBox(pictureOf(Sign::QuarterNote)).width());
         QVERIFY(inkBox(pictureOf(Sign::DottedHalfNote)).width() > inkBox(pictureOf(Sign::HalfNote)).width());
         QVERIFY(inkBox(pictureOf(Sign::EighthNote)).width() > quarter / 3);
+    }
+
+    // The whole rest hangs below its line, the half rest sits on it: the line, the widest row of
+    // the sign, is its top row in one and its bottom row in the other.
+    void restsHangFromOrSitOnTheirLine_data()
+    {
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("whole rest hangs") << int(Sign::WholeRest) << true;
+        QTest::newRow("half rest sits") << int(Sign::HalfRest) << false;
+    }
+    void restsHangFromOrSitOnTheirLine()
+    {
+        QFETCH(int, sign);
+        QFETCH(bool, hangs);
+        const QImage image = pictureOf(Sign(sign));
+        const QRect box = inkBox(image);
+        int widestRow = -1;
+        int widest = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const int width = inkWidthOfRow(image, y);
+            if (width > widest) {
+                widest = width;
+                widestRow = y;
+            }
+        }
+        QVERIFY(widest > box.width() - 3);
+        QCOMPARE(widestRow - box.top() < box.height() / 3, hangs);
+        QCOMPARE(box.bottom() - widestRow < box.height() / 3, !hangs);
+    }
+
+    // A slur ties two notes with stems down under an arc; a triplet groups three notes with stems
+    // up over an arc and the figure 3, which reach the bottom of the sign at its middle.
+    void slurAndTripletByTheirNotesAndArc_data()
+    {
+        QTest::addColumn<int>("sign");
+        QTest::addColumn<int>("stems");
+        QTest::addColumn<bool>("figureBelow");
+        QTest::newRow("slur") << int(Sign::Slur) << 2 << false;
+        QTest::newRow("triplet") << int(Sign::Triplet) << 3 << true;
+    }
+    void slurAndTripletByTheirNotesAndArc()
+    {
+        QFETCH(int, sign);
+        QFETCH(int, stems);
+        QFETCH(bool, figureBelow);
+        const QSize size(121, 70);
+        const QImage image = pictureOf(Sign(sign), Qt::black, size);
+        const QRect box = inkBox(image);
+        // A stem is a run of columns each holding a vertical stroke of ink at least two fifths as
+        // tall as the sign.
+        int found = 0;
+        bool inStem = false;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const bool stem = longestInkRunOfColumn(image, x) >= box.height() * 2 / 5;
+            found += stem && !inStem;
+            inStem = stem;
+        }
+        QCOMPARE(found, stems);
+        bool bottomAtMiddle = false;
+        for (int x = box.center().x() - 2; x <= box.center().x() + 2; ++x) {
+            for (int y = box.bottom() - box.height() / 5; y <= box.bottom(); ++y)
+                bottomAtMiddle |= isInk(image.pixel(x, y));
+        }
+        QCOMPARE(bottomAtMiddle, figureBelow);
     }
 
     // A picture is painted once and shared by every control that shows it.

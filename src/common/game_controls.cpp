@@ -38,6 +38,15 @@ QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, 
     return image;
 }
 
+QLabel* makeOverhangingImage(QWidget* parent, const QString& name, const TwipsRect& place, int overhang,
+                             const QPixmap& picture)
+{
+    QLabel* image = makeImage(parent, name, place, picture);
+    setOverhang(image, overhang);
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return image;
+}
+
 PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,
                                  const QPixmap& pressed, const QString& toolTip)
 {

@@ -13,8 +13,7 @@ namespace kz::notation {
 namespace {
 
 constexpr int kTopLineStep = 8;
-// A note head fills its space from line to line, as engraved heads do; a picture whose edge
-// would cut it gets a smaller head, still centred on its place.
+// A note head fills its space from line to line, as engraved heads do.
 constexpr double kHeadHeightInSpaces = 1.0;
 
 // How a glyph of the music font sits on the staff: its height and where its lowest point stands,
@@ -33,8 +32,6 @@ constexpr int kGlyphSourcePixels = 200;
 // A grand staff's brace, and the gap between it and the system's opening line, in staff spaces.
 constexpr double kBraceWidthInSpaces = 1.1;
 constexpr double kBraceGapInSpaces = 0.35;
-
-QColor inkColour(Ink ink) { return ink == Ink::Red ? QColor(255, 0, 0) : QColor(0, 0, 0); }
 
 // Scales and moves a glyph outline so that its box has the given height, its left edge at `left`
 // and its bottom at `bottom`.
@@ -158,18 +155,12 @@ void paintLedgerLines(QPainter& p, const NoteLayout& layout, int side)
         drawLineRow(p, row, 0, side);
 }
 
-double halfHeightWithin(double wanted, double centreY, int side)
-{
-    return std::min({wanted, centreY, side - centreY});
-}
-
-NoteLayout noteLayout(const Staff& staff, int step, int topTwips, int sizeTwips)
+NoteLayout noteLayout(const Staff& staff, int step, int topTwips)
 {
     const int top = twipsToPixels(topTwips);
     NoteLayout layout;
     layout.headCentreY = stepCentreY(staff, step) - top;
-    layout.headHalfHeight =
-        halfHeightWithin(kHeadHeightInSpaces * spacePixels(staff) / 2, layout.headCentreY, twipsToPixels(sizeTwips));
+    layout.headHalfHeight = kHeadHeightInSpaces * spacePixels(staff) / 2;
     for (int s : ledgerSteps(step))
         layout.ledgerRows.append(lineRow(staff, s) - top);
     return layout;
@@ -210,23 +201,6 @@ QPixmap grandStaffPicture(const Staff& upper, const Staff& lower)
             paintClef(p, *staff, top, left);
         p.drawPath(stretched(glyphPath(glyph::brace, kGlyphSourcePixels),
                              QRectF(margin, topRow, braceWidth, bottomRow - topRow + 1)));
-    });
-}
-
-QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips)
-{
-    const QString key = staffKey(staff) + QStringLiteral(":note:%1:%2:%3").arg(step).arg(topTwips).arg(int(ink));
-    const int side = twipsToPixels(sizeTwips);
-    return cachedPicture(key, QSize(side, side), [&](QPainter& p, const QRectF&) {
-        const NoteLayout layout = noteLayout(staff, step, topTwips, sizeTwips);
-        paintLedgerLines(p, layout, side);
-        const QPainterPath head = glyphPath(glyph::blackNoteHead, kGlyphSourcePixels);
-        const QRectF box = head.boundingRect();
-        const double height = 2 * layout.headHalfHeight;
-        const double width = box.width() * height / box.height();
-        p.setPen(Qt::NoPen);
-        p.setBrush(inkColour(ink));
-        p.drawPath(fitted(head, height, (side - width) / 2, layout.headCentreY + layout.headHalfHeight));
     });
 }
 

@@ -10,13 +10,12 @@
 class QPainter;
 class QPainterPath;
 
-// The one painter of music notation: staves with their clef and the note pictures that stand over
-// them. Glyphs come from the music font; lines are drawn. Every picture is painted once at its
-// size and shared.
+// The one painter of music notation: staves with their clef, and where a note picture over them
+// puts its head and ledger lines. Glyphs come from the music font; lines are drawn. Every picture
+// is painted once at its size and shared.
 namespace kz::notation {
 
 enum class Clef { Treble, Bass };
-enum class Ink { Black, Red };
 
 // A five-line staff as its window shows it (a grand staff is two of them, in one place). A pitch's
 // place is a step: 0 the bottom line, 1 the space above it, up to 8 the top line; ledger lines
@@ -73,27 +72,25 @@ QPixmap staffPicture(const Staff& staff);
 // lower one, each with its clef, joined by a brace, one opening line and one closing double bar.
 QPixmap grandStaffPicture(const Staff& upper, const Staff& lower);
 
-// The side of a note picture.
+// The side of a note picture's frame.
 inline constexpr int kNotePictureTwips = 480;
+// A note picture draws past its frame by this many pixels above and below: no staff puts every
+// note's frame so that a full-size head stays inside it, and a head keeps its size and its place.
+inline constexpr int kNoteOverhangPixels = 6;
 
-// A note picture of `sizeTwips` square whose frame stands at `topTwips` in the window: its head on
-// the line or space of `step`, with the ledger lines of that place across the picture.
-QPixmap notePicture(const Staff& staff, int step, int topTwips, Ink ink, int sizeTwips = kNotePictureTwips);
-
-// Where a note picture puts its head and ledger lines, in the picture's own pixels.
+// Where a note picture puts its head and ledger lines, in pixels from its frame's top (the picture
+// itself starts kNoteOverhangPixels higher). The head is a full staff space tall wherever it
+// stands in its frame.
 struct NoteLayout {
     double headCentreY = 0;
     double headHalfHeight = 0;
     QList<int> ledgerRows; // the pixel row of each ledger line
 };
-NoteLayout noteLayout(const Staff& staff, int step, int topTwips, int sizeTwips = kNotePictureTwips);
+NoteLayout noteLayout(const Staff& staff, int step, int topTwips);
 
-// Paints a note picture's ledger lines, crisp rows across its whole width of `side` pixels.
+// Paints a note picture's ledger lines, crisp rows across its whole width of `side` pixels, in
+// the frame's coordinates.
 void paintLedgerLines(QPainter& p, const NoteLayout& layout, int side);
-
-// The half height of a figure centred at `centreY` in a picture `side` pixels high: `wanted`, or
-// less where the picture's edge would cut it.
-double halfHeightWithin(double wanted, double centreY, int side);
 
 // The ledger lines a step needs, from the staff outwards (empty inside the staff).
 QList<int> ledgerSteps(int step);

@@ -11,6 +11,7 @@ constexpr const char* kLeft = "twipsLeft";
 constexpr const char* kTop = "twipsTop";
 constexpr const char* kWidth = "twipsWidth";
 constexpr const char* kHeight = "twipsHeight";
+constexpr const char* kOverhang = "overhangPixels";
 
 int stored(const QWidget* widget, const char* key, int pixels)
 {
@@ -21,8 +22,9 @@ int stored(const QWidget* widget, const char* key, int pixels)
 void apply(QWidget* widget)
 {
     const TwipsRect r = twipsRect(widget);
-    widget->setGeometry(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width),
-                        twipsToPixels(r.height));
+    const int overhang = widget->property(kOverhang).toInt();
+    widget->setGeometry(twipsToPixels(r.left), twipsToPixels(r.top) - overhang, twipsToPixels(r.width),
+                        twipsToPixels(r.height) + 2 * overhang);
 }
 
 } // namespace
@@ -60,6 +62,13 @@ void resizeTwips(QWidget* widget, int width, int height)
     r.width = width;
     r.height = height;
     placeTwips(widget, r);
+}
+
+void setOverhang(QWidget* widget, int pixels)
+{
+    const TwipsRect place = twipsRect(widget);
+    widget->setProperty(kOverhang, pixels);
+    placeTwips(widget, place);
 }
 
 int leftTwips(const QWidget* widget) { return stored(widget, kLeft, widget->x()); }

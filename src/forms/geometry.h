@@ -27,6 +27,11 @@ void setLeftTwips(QWidget* widget, int left);
 void setTopTwips(QWidget* widget, int top);
 void resizeTwips(QWidget* widget, int width, int height);
 
+// A control whose picture draws past its place (a note head near its frame's edge): on screen it
+// reaches `pixels` above and below its place, while its place in twips stays as designed and
+// every later move keeps the reach.
+void setOverhang(QWidget* widget, int pixels);
+
 int leftTwips(const QWidget* widget);
 int topTwips(const QWidget* widget);
 int widthTwips(const QWidget* widget);

@@ -12,9 +12,9 @@
 namespace kz::reading {
 namespace {
 
-// The ghost stands where a note head would, centred on its place and a little taller than a
-// head: a line note's ghost reaches into both neighbouring spaces, a space note's covers both
-// lines. Its body, outline included, fills this share of its square frame's height.
+// The ghost stands where an engraved head would, centred on its place and a little taller: a
+// line note's ghost reaches into both neighbouring spaces, a space note's covers both lines. Its
+// body, outline included, fills this share of its square frame's height.
 constexpr double kGhostHeightInSpaces = 1.2;
 constexpr double kBodyHeightInFrame = 29.1 / 32;
 
@@ -62,24 +62,23 @@ QPixmap staffPictureOf(const ClefTable& clef)
     return notation::staffPicture(clef.staff);
 }
 
-QPixmap chaseGhost(const notation::Staff& staff, int step, int topTwips, int sizeTwips)
+QPixmap ghostNotePicture(const notation::Staff& staff, int step, int topTwips, const QColor& body)
 {
-    const QString key = QStringLiteral("reading/ghost:%1:%2:%3:%4:%5")
+    const QString key = QStringLiteral("reading/ghost:%1:%2:%3:%4:%5:%6")
                             .arg(int(staff.clef))
                             .arg(staff.bottomLineTwips)
                             .arg(staff.stepTwips)
                             .arg(step)
-                            .arg(topTwips);
-    const int side = twipsToPixels(sizeTwips);
-    return cachedPicture(key, QSize(side, side), [&](QPainter& p, const QRectF&) {
-        const notation::NoteLayout layout = notation::noteLayout(staff, step, topTwips, sizeTwips);
+                            .arg(topTwips)
+                            .arg(body.rgba(), 8, 16);
+    const int side = twipsToPixels(notation::kNotePictureTwips);
+    const int overhang = notation::kNoteOverhangPixels;
+    return cachedPicture(key, QSize(side, side + 2 * overhang), [&](QPainter& p, const QRectF&) {
+        p.translate(0, overhang);
+        const notation::NoteLayout layout = notation::noteLayout(staff, step, topTwips);
         notation::paintLedgerLines(p, layout, side);
-        // A ghost near the picture's edge is made smaller, whole and still centred on its place.
-        const double centre = layout.headCentreY;
-        const double halfBody =
-            notation::halfHeightWithin(kGhostHeightInSpaces * notation::spacePixels(staff) / 2, centre, side);
-        const double frame = 2 * halfBody / kBodyHeightInFrame;
-        artwork::paintGhost(p, QRectF((side - frame) / 2, centre - frame / 2, frame, frame));
+        const double frame = 2 * kGhostHeightInSpaces * layout.headHalfHeight / kBodyHeightInFrame;
+        artwork::paintGhost(p, QRectF((side - frame) / 2, layout.headCentreY - frame / 2, frame, frame), body);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 
@@ -19,8 +20,11 @@ QPixmap readingBackground(QSize size);
 // Where the dark band ends, in pixels from the top of the background.
 inline constexpr int kBandHeight = 50;
 
-// The chase's ghost carrying a note: the ghost's body where the note's head would stand in a
-// picture of `sizeTwips` square framed at `topTwips`, over the ledger lines of that place.
-QPixmap chaseGhost(const notation::Staff& staff, int step, int topTwips, int sizeTwips);
+// A note drawn as a ghost in `body` colour: the ghost centred on the note's line or space in a
+// note frame (kNotePictureTwips square) whose top stands at `topTwips`, over the ledger lines of
+// that place across the frame's width. The picture reaches kNoteOverhangPixels above and below
+// the frame, so every head is whole and full size. The note pictures are red or black ghosts, the
+// chase's targets orange ones.
+QPixmap ghostNotePicture(const notation::Staff& staff, int step, int topTwips, const QColor& body);
 
 } // namespace kz::reading

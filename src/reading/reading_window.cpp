@@ -104,10 +104,10 @@ void ReadingWindow::buildPictures()
     makeImage(this, QStringLiteral("Image_base"), m_clef.staff.place, staffPictureOf(m_clef));
     for (int row = 0; row < int(m_clef.rows.size()); ++row) {
         const NoteRow& note = m_clef.rows[row];
-        const auto ink = note.landmark ? notation::Ink::Red : notation::Ink::Black;
-        QLabel* image = makeImage(this, QStringLiteral("Image_note(%1)").arg(row),
-                                  {m_clef.noteLeft, note.top, kNoteSide, kNoteSide},
-                                  notation::notePicture(m_clef.staffOf(row), note.step, note.top, ink, kNoteSide));
+        const QColor& body = note.landmark ? kRed : kBlack;
+        QLabel* image = makeOverhangingImage(
+            this, QStringLiteral("Image_note(%1)").arg(row), {m_clef.noteLeft, note.top, kNoteSide, kNoteSide},
+            notation::kNoteOverhangPixels, ghostNotePicture(m_clef.staffOf(row), note.step, note.top, body));
         image->hide();
         m_notes.append(image);
     }
