@@ -120,9 +120,12 @@ public:
         return QString::fromLatin1(names[int(name)]);
     }
     void answer(reading::NoteName name) { click(pictureOf(name)); }
-    // Names the note on the staff rightly, or wrongly with the next name.
-    void answerRight() { answer(clef().rows[currentNote()].name); }
-    void answerWrong() { answer(reading::NoteName((int(clef().rows[currentNote()].name) + 1) % 7)); }
+    // Names a row rightly, or wrongly with the next name.
+    void answerRow(int row) { answer(clef().rows[row].name); }
+    void answerRowWrongly(int row) { answer(reading::NoteName((int(clef().rows[row].name) + 1) % 7)); }
+    // Names the note on the staff.
+    void answerRight() { answerRow(currentNote()); }
+    void answerWrong() { answerRowWrongly(currentNote()); }
     int points() { return text(QStringLiteral("Text_points")).toInt(); }
 
     // The level (from 1) that puts up notes of this kind; 0 when the game has none.
@@ -238,7 +241,8 @@ public:
         }
         return found;
     }
-    void answerTarget() { this->answer(this->clef().rows[target()].name); }
+    void answerTarget() { this->answerRow(target()); }
+    void answerTargetWrongly() { this->answerRowWrongly(target()); }
     bool running() { return this->timer("Timer_temps")->isEnabled(); }
     // Ends the chase at the countdown's next tick, with these points.
     void endWith(int points)

@@ -28,6 +28,9 @@ using GrandChaseGame = kz::test::ChaseOf<kz::test::GrandGame>;
 
 enum class Game { Treble, Bass, Grand };
 
+// When the learner turns the effects off, if at all.
+enum class Effects { On, OffBeforePlay, OffMidChase };
+
 // Runs a check on a fresh chase of one of the reading games.
 template <class Check>
 void onChase(Game which, Edition edition, Check check)
@@ -108,45 +111,52 @@ class ReadingChaseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // A chase turn draws a target, marks it alone and sends it from the start line with its pitch,
-    // the pitch of the first row at the ghost's Top: a black copy at its red twin's Top is found
-    // there, and sounds the same.
+    // A chase turn draws a target, numbers it in numero_note, marks it alone and sends it from the
+    // start line with its pitch, the pitch of the first row at the ghost's Top: a black copy at its
+    // red twin's Top is found there, and sounds the same.
     void turnSendsTheTargetFromTheStartLine_data()
     {
         QTest::addColumn<Game>("which");
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("pacmanOffset");
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<int>("ghostTop");
+        QTest::addColumn<int>("pacmanTop");
         QTest::addColumn<int>("sound");
-        QTest::newRow("F3, three lines above") << Game::Treble << 6 << 80 << 212;
-        QTest::newRow("D4, plain") << Game::Treble << 9 << -100 << 223;
-        QTest::newRow("G3, black copy at its own Top") << Game::Treble << 20 << 80 << 213;
-        QTest::newRow("C4, found at its red twin") << Game::Treble << 21 << -100 << 222;
-        QTest::newRow("C6, top row") << Game::Treble << 25 << -100 << 236;
-        QTest::newRow("bass D2, one line above") << Game::Bass << 6 << 80 << 203;
-        QTest::newRow("bass E2, one line through") << Game::Bass << 7 << -100 << 204;
-        QTest::newRow("bass A2, plain") << Game::Bass << 9 << -100 << 207;
-        QTest::newRow("bass D4, one line below") << Game::Bass << 16 << -100 << 223;
-        QTest::newRow("bass E4, through and below") << Game::Bass << 17 << -100 << 224;
-        QTest::newRow("bass C2, found at its red twin") << Game::Bass << 18 << 80 << 202;
-        QTest::newRow("bass C3, found at its red twin") << Game::Bass << 20 << -100 << 209;
-        QTest::newRow("bass F3, at its own Top") << Game::Bass << 21 << -100 << 212;
-        QTest::newRow("bass C4, one line through") << Game::Bass << 22 << -100 << 222;
-        QTest::newRow("bass F4, top row") << Game::Bass << 23 << -100 << 225;
-        QTest::newRow("grand A1, three lines above") << Game::Grand << 0 << 80 << 200;
-        QTest::newRow("grand bass G3, plain") << Game::Grand << 13 << -100 << 213;
-        QTest::newRow("grand treble G3, two lines above") << Game::Grand << 19 << 80 << 213;
-        QTest::newRow("grand treble C4, one line through") << Game::Grand << 22 << -100 << 222;
-        QTest::newRow("grand D6, top row") << Game::Grand << 37 << -100 << 237;
+        QTest::newRow("F3, three lines above") << Game::Treble << 6 << 7 << 4245 << 4325 << 212;
+        QTest::newRow("D4, plain") << Game::Treble << 9 << 10 << 4035 << 3935 << 223;
+        QTest::newRow("G3, black copy at its own Top") << Game::Treble << 20 << 21 << 4155 << 4235 << 213;
+        QTest::newRow("C4, found at its red twin") << Game::Treble << 21 << 22 << 4215 << 4115 << 222;
+        QTest::newRow("C6, top row") << Game::Treble << 25 << 26 << 2790 << 2690 << 236;
+        QTest::newRow("bass D2, one line above") << Game::Bass << 6 << 7 << 3945 << 4025 << 203;
+        QTest::newRow("bass E2, one line through") << Game::Bass << 7 << 8 << 4095 << 3995 << 204;
+        QTest::newRow("bass A2, plain") << Game::Bass << 9 << 10 << 3795 << 3695 << 207;
+        QTest::newRow("bass D4, one line below") << Game::Bass << 16 << 17 << 2865 << 2765 << 223;
+        QTest::newRow("bass E4, through and below") << Game::Bass << 17 << 18 << 2775 << 2675 << 224;
+        QTest::newRow("bass C2, found at its red twin") << Game::Bass << 18 << 19 << 4035 << 4115 << 202;
+        QTest::newRow("bass C3, found at its red twin") << Game::Bass << 20 << 21 << 3615 << 3515 << 209;
+        QTest::newRow("bass F3, at its own Top") << Game::Bass << 21 << 22 << 3345 << 3245 << 212;
+        QTest::newRow("bass C4, one line through") << Game::Bass << 22 << 23 << 2970 << 2870 << 222;
+        QTest::newRow("bass F4, top row") << Game::Bass << 23 << 24 << 2640 << 2540 << 225;
+        // The grand staff draws over all 38 places, and numero_note is the target's row itself.
+        QTest::newRow("grand A1, three lines above") << Game::Grand << 0 << 0 << 4605 << 4685 << 200;
+        QTest::newRow("grand D2, one line above") << Game::Grand << 3 << 3 << 4350 << 4430 << 203;
+        QTest::newRow("grand bass G3, plain") << Game::Grand << 13 << 13 << 3675 << 3575 << 213;
+        QTest::newRow("grand treble G3, two lines above") << Game::Grand << 19 << 19 << 2970 << 3050 << 213;
+        QTest::newRow("grand treble B3, one line above") << Game::Grand << 21 << 21 << 2760 << 2840 << 215;
+        QTest::newRow("grand treble C4, one line through") << Game::Grand << 22 << 22 << 2910 << 2810 << 222;
+        QTest::newRow("grand D6, top row") << Game::Grand << 37 << 37 << 1500 << 1400 << 237;
     }
     void turnSendsTheTargetFromTheStartLine()
     {
         QFETCH(Game, which);
         QFETCH(int, row);
-        QFETCH(int, pacmanOffset);
+        QFETCH(int, numero);
+        QFETCH(int, ghostTop);
+        QFETCH(int, pacmanTop);
         QFETCH(int, sound);
         onChase(which, [&](auto& game) {
             game.start(row);
-            QCOMPARE(game.state().numero_note, row + game.clef().numeroOfTarget);
+            QCOMPARE(game.state().numero_note, numero);
             QCOMPARE(game.target(), row);
             // The rows the chase never asks keep their design flag.
             for (int other = 0; other < int(game.clef().rows.size()); ++other) {
@@ -157,8 +167,8 @@ private slots:
             QVERIFY(ownVisible(game.ghost()) && ownVisible(game.pacman()));
             QCOMPARE(leftTwips(game.ghost()), kStartLeft);
             QCOMPARE(leftTwips(game.pacman()), kPacmanStart);
-            QCOMPARE(topTwips(game.ghost()), game.clef().rows[row].top);
-            QCOMPARE(topTwips(game.pacman()), game.clef().rows[row].top + pacmanOffset);
+            QCOMPARE(topTwips(game.ghost()), ghostTop);
+            QCOMPARE(topTwips(game.pacman()), pacmanTop);
             QCOMPARE(game.ghost()->pixmap().cacheKey(), game.chase().ghostPicture(row).cacheKey());
             // On screen the ghost's picture reaches past its frame by as much as it was drawn to.
             QCOMPARE(game.ghost()->geometry(),
@@ -266,67 +276,92 @@ private slots:
             QCOMPARE(game.target(), row);
             QCOMPARE(game.state().numero_note, row + game.clef().numeroOfTarget);
 
-            // The note is the same question after the arrival.
+            // The note is the same question after the arrival: another name is wrong, its own right.
+            game.answerTargetWrongly();
+            QCOMPARE(game.points(), -6);
+            QCOMPARE(game.lives(), 1);
+            QCOMPARE(game.target(), row);
             game.answerTarget();
-            QCOMPARE(game.points(), 7);
+            QCOMPARE(game.points(), 4);
         });
     }
 
     // Three arrivals take the icons right to left; the fourth sets the hidden clock to "0" and the
-    // countdown's next tick ends the chase. At 500 ms a step the arrivals come at 8.5, 17 and 25.5 s;
-    // the speed-up to 450 ms at 30 s restarts the step, so the fourth comes at 34.05 s.
+    // countdown's next tick ends the chase in the window itself, with no dialog. At 500 ms a step
+    // the treble arrivals (17th step) come at 8.5, 17 and 25.5 s, the grand staff's (18th) at 9, 18
+    // and 27 s; the speed-up to 450 ms at 30 s restarts the step, so the fourth comes at 34.05 s, or
+    // 35.85 s. Only the English treble end clears the points.
     void fourthLossEndsTheChaseAtTheNextTick_data()
     {
+        QTest::addColumn<Game>("which");
         QTest::addColumn<Edition>("edition");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("arrivalMs");
+        QTest::addColumn<int>("fourthArrivalMs");
         QTest::addColumn<QString>("pointsAfter");
-        QTest::newRow("English clears the points") << Edition::English << "0";
-        QTest::newRow("French keeps them") << Edition::French << "-12";
+        QTest::newRow("English clears the points") << Game::Treble << Edition::English << 10 << 8500 << 34050 << "0";
+        QTest::newRow("French keeps them") << Game::Treble << Edition::French << 10 << 8500 << 34050 << "-12";
+        QTest::newRow("grand staff, English keeps them")
+            << Game::Grand << Edition::English << 30 << 9000 << 35850 << "-12";
+        QTest::newRow("grand staff, French keeps them")
+            << Game::Grand << Edition::French << 30 << 9000 << 35850 << "-12";
     }
     void fourthLossEndsTheChaseAtTheNextTick()
     {
+        QFETCH(Game, which);
         QFETCH(Edition, edition);
+        QFETCH(int, row);
+        QFETCH(int, arrivalMs);
+        QFETCH(int, fourthArrivalMs);
         QFETCH(QString, pointsAfter);
-        ChaseGame game(edition);
-        game.start(10);
-        game.env.advance(8500);
-        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
-        game.env.advance(8500);
-        QVERIFY(!game.shown("Image_vie2") && game.shown("Image_vie1"));
-        game.env.advance(8500);
-        QCOMPARE(game.lives(), 0);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("975"));
-        game.env.advance(34049 - 25500);
-        QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
-        QCOMPARE(game.points(), -9);
-        game.env.advance(1);
-        QCOMPARE(game.points(), -12);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
-        game.env.advance(949);
-        QVERIFY(game.running());
-        QVERIFY(!game.shown("Label_fin_du_jeu"));
-        game.env.advance(1);
-        QVERIFY(!game.running());
-        QCOMPARE(game.env.clock().runningTimers(), 0);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
-        QCOMPARE(game.text("Label_fin_du_jeu_score"), QStringLiteral("SCORE"));
-        QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("-12"));
-        QCOMPARE(game.text("Text_points"), pointsAfter);
-        for (const char* end : {"Label_fin_du_jeu", "Label_fin_du_jeu_score", "Label_resultat_score"})
-            QVERIFY2(game.shown(end), end);
-        QVERIFY(game.window()->isVisible());
-        QVERIFY(!game.env.fileExists(RecordFile::scoreSol));
-        // The sprites stay where the end found them, and answers count no more.
-        const int ghostLeft = leftTwips(game.ghost());
-        game.env.advance(5000);
-        QCOMPARE(leftTwips(game.ghost()), ghostLeft);
-        game.answerTarget();
-        QCOMPARE(game.text("Text_points"), pointsAfter);
+        onChase(which, edition, [&](auto& game) {
+            game.start(row);
+            game.env.advance(arrivalMs);
+            QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
+            game.env.advance(arrivalMs);
+            QVERIFY(!game.shown("Image_vie2") && game.shown("Image_vie1"));
+            game.env.advance(arrivalMs);
+            QCOMPARE(game.lives(), 0);
+            QCOMPARE(game.text("Text_temps"), QString::number(1000 - 3 * arrivalMs / 1000));
+            game.env.advance(fourthArrivalMs - 1 - 3 * arrivalMs);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
+            QCOMPARE(game.points(), -9);
+            game.env.advance(1);
+            QCOMPARE(game.points(), -12);
+            QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
+            const int nextTick = (fourthArrivalMs / 1000 + 1) * 1000;
+            game.env.advance(nextTick - fourthArrivalMs - 1);
+            QVERIFY(game.running());
+            QVERIFY(!game.shown("Label_fin_du_jeu"));
+            game.env.advance(1);
+            QVERIFY(!game.running());
+            QCOMPARE(game.env.clock().runningTimers(), 0);
+            QCOMPARE(game.text("Text_temps"), QStringLiteral("0"));
+            QCOMPARE(game.text("Label_fin_du_jeu_score"), QStringLiteral("SCORE"));
+            QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("-12"));
+            QCOMPARE(game.text("Text_points"), pointsAfter);
+            for (const char* end : {"Label_fin_du_jeu", "Label_fin_du_jeu_score", "Label_resultat_score"})
+                QVERIFY2(game.shown(end), end);
+            QVERIFY(game.window()->isVisible() && game.window()->isEnabled());
+            for (const char* dialog : {game.clef().wonDialog, game.clef().lostDialog})
+                QVERIFY2(!game.env.forms().isLoaded(QString::fromUtf8(dialog)), dialog);
+            QVERIFY(!game.env.fileExists(QString::fromUtf8(game.clef().scoreFile)));
+            // The sprites stay where the end found them, and answers count no more.
+            const int ghostLeft = leftTwips(game.ghost());
+            game.env.advance(5000);
+            QCOMPARE(leftTwips(game.ghost()), ghostLeft);
+            game.answerTarget();
+            QCOMPARE(game.text("Text_points"), pointsAfter);
+        });
     }
 
-    // The end compares the points with the best score read at the set-up; only a higher score is
-    // a new best, cheered (with effects on) and kept with its sign.
+    // The end compares the points with the game's own best score, read at the set-up; only a
+    // higher score is a new best, cheered (with effects on) and kept with its sign, and the other
+    // games' best scores are left alone.
     void endVerdictAndBestScore_data()
     {
+        QTest::addColumn<Game>("which");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<Edition>("edition");
         QTest::addColumn<QByteArray>("best");
         QTest::addColumn<int>("points");
@@ -334,23 +369,31 @@ private slots:
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QByteArray>("fileAfter");
         QTest::addColumn<bool>("cheered");
-        QTest::newRow("equal best") << Edition::English << QByteArray("40\r\n") << 40 << true << "SCORE"
-                                    << QByteArray("40\r\n") << false;
-        QTest::newRow("one more") << Edition::English << QByteArray("40\r\n") << 41 << true << "NEW SCORE"
-                                  << QByteArray("41\r\n") << true;
-        QTest::newRow("one more, effects off") << Edition::English << QByteArray("40\r\n") << 41 << false
-                                               << "NEW SCORE" << QByteArray("41\r\n") << false;
-        QTest::newRow("negative new best") << Edition::English << QByteArray("-12\r\n") << -9 << true << "NEW SCORE"
-                                           << QByteArray("-9\r\n") << true;
-        QTest::newRow("negative, below the best") << Edition::English << QByteArray("0\r\n") << -3 << true << "SCORE"
-                                                  << QByteArray("0\r\n") << false;
-        QTest::newRow("French equal") << Edition::French << QByteArray("40\r\n") << 40 << true << "SCORE"
-                                      << QByteArray("40\r\n") << false;
-        QTest::newRow("French new best") << Edition::French << QByteArray("40\r\n") << 1230 << true << "NOUVEAU SCORE"
-                                         << QByteArray("1230\r\n") << true;
+        const Edition en = Edition::English;
+        const Edition fr = Edition::French;
+        const QList<std::tuple<Game, const char*, QString>> games{
+            {Game::Treble, "treble", RecordFile::scoreSol}, {Game::Grand, "grand staff", RecordFile::scoreSolFa}};
+        for (const auto& [which, tag, file] : games) {
+            QTest::addRow("%s, equal best", tag) << which << file << en << QByteArray("40\r\n") << 40 << true << "SCORE"
+                                                 << QByteArray("40\r\n") << false;
+            QTest::addRow("%s, one more", tag) << which << file << en << QByteArray("40\r\n") << 41 << true
+                                               << "NEW SCORE" << QByteArray("41\r\n") << true;
+            QTest::addRow("%s, one more, effects off", tag) << which << file << en << QByteArray("40\r\n") << 41
+                                                            << false << "NEW SCORE" << QByteArray("41\r\n") << false;
+            QTest::addRow("%s, negative new best", tag) << which << file << en << QByteArray("-12\r\n") << -9 << true
+                                                        << "NEW SCORE" << QByteArray("-9\r\n") << true;
+            QTest::addRow("%s, negative, below the best", tag) << which << file << en << QByteArray("0\r\n") << -3
+                                                               << true << "SCORE" << QByteArray("0\r\n") << false;
+            QTest::addRow("%s, French equal", tag) << which << file << fr << QByteArray("40\r\n") << 40 << true
+                                                   << "SCORE" << QByteArray("40\r\n") << false;
+            QTest::addRow("%s, French new best", tag) << which << file << fr << QByteArray("40\r\n") << 1230 << true
+                                                      << "NOUVEAU SCORE" << QByteArray("1230\r\n") << true;
+        }
     }
     void endVerdictAndBestScore()
     {
+        QFETCH(Game, which);
+        QFETCH(QString, file);
         QFETCH(Edition, edition);
         QFETCH(QByteArray, best);
         QFETCH(int, points);
@@ -358,25 +401,35 @@ private slots:
         QFETCH(QString, verdict);
         QFETCH(QByteArray, fileAfter);
         QFETCH(bool, cheered);
-        ChaseGame game(edition);
-        game.env.writeFile(RecordFile::scoreSol, best);
-        game.launch(4);
-        if (!effectsOn)
-            game.click("Image_son");
-        game.env.random().pushDraw(14, 20, 7);
-        game.play();
-        game.env.sound().clear();
-        game.endWith(points);
-        QCOMPARE(game.text("Label_fin_du_jeu"), edition == Edition::English ? QStringLiteral("End of the game")
-                                                                             : QStringLiteral("Fin du jeu"));
-        QCOMPARE(game.text("Label_fin_du_jeu_score"), verdict);
-        QCOMPARE(game.text("Label_resultat_score"), QString::number(points));
-        QCOMPARE(game.env.readFile(RecordFile::scoreSol), fileAfter);
-        QCOMPARE(game.env.sound().played(), cheered ? QList<int>{SoundNumber::son_victoire} : QList<int>{});
-        // The best shown is the one read at the set-up until the next set-up reads the file again.
-        QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(best).value()));
-        game.play();
-        QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(fileAfter).value()));
+        onChase(which, edition, [&](auto& game) {
+            QStringList others;
+            for (const char* other : {RecordFile::scoreSol, RecordFile::scoreFa, RecordFile::scoreSolFa}) {
+                if (file != QLatin1String(other))
+                    others.append(QString::fromLatin1(other));
+            }
+            for (const QString& other : others)
+                game.env.writeFile(other, "900\r\n");
+            game.env.writeFile(file, best);
+            game.launch(game.clef().levelCount());
+            if (!effectsOn)
+                game.click("Image_son");
+            game.pushTarget(game.clef().chaseRows.first + 7);
+            game.play();
+            game.env.sound().clear();
+            game.endWith(points);
+            QCOMPARE(game.text("Label_fin_du_jeu"), edition == Edition::English ? QStringLiteral("End of the game")
+                                                                                 : QStringLiteral("Fin du jeu"));
+            QCOMPARE(game.text("Label_fin_du_jeu_score"), verdict);
+            QCOMPARE(game.text("Label_resultat_score"), QString::number(points));
+            QCOMPARE(game.env.readFile(file), fileAfter);
+            for (const QString& other : others)
+                QCOMPARE(game.env.readFile(other), QByteArray("900\r\n"));
+            QCOMPARE(game.env.sound().played(), cheered ? QList<int>{SoundNumber::son_victoire} : QList<int>{});
+            // The best shown is the one read at the set-up until the next set-up reads the file again.
+            QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(best).value()));
+            game.play();
+            QCOMPARE(game.text("Label_best_score"), QString::number(parseRecord(fileAfter).value()));
+        });
     }
 
     // A new best that cannot be kept still ends the chase as a new best; the game goes on. Root
@@ -427,83 +480,106 @@ private slots:
         });
     }
 
-    // The hidden clock speeds the step up every 30 ticks from 970 to 730, and Play puts 500 ms back.
+    // The hidden clock speeds the step up every 30 ticks from 970 to 730, and Play puts 500 ms back
+    // with a new target.
+    void speedUpsFollowTheHiddenClock_data()
+    {
+        QTest::addColumn<Game>("which");
+        QTest::newRow("treble") << Game::Treble;
+        QTest::newRow("grand staff") << Game::Grand;
+    }
     void speedUpsFollowTheHiddenClock()
     {
-        ChaseGame game;
-        game.start(6);
-        const auto expected = [&](int clock) {
-            int interval = kStepMs;
-            for (const SpeedUp& speedUp : game.clef().chase.speedUps) {
-                if (clock <= speedUp.clock)
-                    interval = speedUp.intervalMs;
+        QFETCH(Game, which);
+        onChase(which, [](auto& game) {
+            game.start(game.clef().chaseRows.first);
+            const auto expected = [&](int clock) {
+                int interval = kStepMs;
+                for (const SpeedUp& speedUp : game.clef().chase.speedUps) {
+                    if (clock <= speedUp.clock)
+                        interval = speedUp.intervalMs;
+                }
+                return interval;
+            };
+            // A learner who names every note in time keeps the chase going: no miss, all lives left.
+            for (int second = 1; second <= 300; ++second) {
+                game.env.advance(500);
+                game.answerTarget();
+                game.env.advance(500);
+                game.answerTarget();
+                const int clock = game.text("Text_temps").toInt();
+                QCOMPARE(clock, 1000 - second);
+                QCOMPARE(game.timer("Timer_pacman")->interval(), expected(clock));
             }
-            return interval;
-        };
-        // A learner who names every note in time keeps the chase going: no miss, all lives left.
-        for (int second = 1; second <= 300; ++second) {
-            game.env.advance(500);
-            game.answerTarget();
-            game.env.advance(500);
-            game.answerTarget();
-            const int clock = game.text("Text_temps").toInt();
-            QCOMPARE(clock, 1000 - second);
-            QCOMPARE(game.timer("Timer_pacman")->interval(), expected(clock));
-        }
-        QCOMPARE(game.timer("Timer_pacman")->interval(), 50);
-        QCOMPARE(game.lives(), 3);
-        QCOMPARE(game.points(), 6000);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), 50);
+            QCOMPARE(game.lives(), 3);
+            QCOMPARE(game.points(), 6000);
 
-        game.play();
-        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
-        QCOMPARE(game.text("Text_temps"), QStringLiteral("1000"));
-        game.env.advance(29000);
-        QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
-        game.env.advance(1000);
-        QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
+            game.pushTarget(game.clef().chaseRows.last);
+            game.play();
+            QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+            QCOMPARE(game.text("Text_temps"), QStringLiteral("1000"));
+            QCOMPARE(game.target(), game.clef().chaseRows.last);
+            game.env.advance(29000);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), kStepMs);
+            game.env.advance(1000);
+            QCOMPARE(game.timer("Timer_pacman")->interval(), 450);
+        });
     }
 
-    // A wrong name costs 3 points and a life, then the error sound; the note stays the question.
+    // A wrong name costs 3 points and a life, then the error sound, which follows the effects as
+    // they are at the answer; the note stays the question.
     void wrongAnswerCostsPointsAndALife_data()
     {
-        QTest::addColumn<bool>("effectsOn");
-        QTest::newRow("effects on") << true;
-        QTest::newRow("effects off") << false;
+        QTest::addColumn<Game>("which");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<Effects>("effects");
+        QTest::addColumn<int>("nextRow");
+        QTest::newRow("effects on") << Game::Treble << 16 << Effects::On << 9;
+        QTest::newRow("effects off") << Game::Treble << 16 << Effects::OffBeforePlay << 9;
+        QTest::newRow("grand staff, effects on") << Game::Grand << 17 << Effects::On << 35;
+        QTest::newRow("grand staff, effects off mid-chase") << Game::Grand << 17 << Effects::OffMidChase << 35;
     }
     void wrongAnswerCostsPointsAndALife()
     {
-        QFETCH(bool, effectsOn);
-        ChaseGame game;
-        game.launch(4);
-        if (!effectsOn)
-            game.click("Image_son");
-        game.env.random().pushDraw(17, 20, 7);
-        game.play();
-        QCOMPARE(game.target(), 16);
-        game.env.sound().clear();
-        int pointsAtTheSound = 0;
-        int livesAtTheSound = 0;
-        game.env.sound().setWatcher([&](int) {
-            pointsAtTheSound = game.points();
-            livesAtTheSound = game.lives();
+        QFETCH(Game, which);
+        QFETCH(int, row);
+        QFETCH(Effects, effects);
+        QFETCH(int, nextRow);
+        onChase(which, [&](auto& game) {
+            game.launch(game.clef().levelCount());
+            if (effects == Effects::OffBeforePlay)
+                game.click("Image_son");
+            game.pushTarget(row);
+            game.play();
+            if (effects == Effects::OffMidChase)
+                game.click("Image_son");
+            QCOMPARE(game.target(), row);
+            game.env.sound().clear();
+            int pointsAtTheSound = 0;
+            int livesAtTheSound = 0;
+            game.env.sound().setWatcher([&](int) {
+                pointsAtTheSound = game.points();
+                livesAtTheSound = game.lives();
+            });
+            game.answerTargetWrongly();
+            QCOMPARE(game.points(), -3);
+            QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
+            QCOMPARE(game.target(), row);
+            if (effects == Effects::On) {
+                QCOMPARE(game.env.sound().played(), QList<int>{SoundNumber::son_erreur});
+                QCOMPARE(pointsAtTheSound, -3);
+                QCOMPARE(livesAtTheSound, 2);
+            } else {
+                QVERIFY(game.env.sound().played().isEmpty());
+            }
+            game.env.sound().setWatcher({});
+            game.pushTarget(nextRow);
+            game.answerTarget();
+            QCOMPARE(game.points(), 7);
+            QCOMPARE(game.target(), nextRow);
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft);
         });
-        game.answer(La);
-        QCOMPARE(game.points(), -3);
-        QVERIFY(!game.shown("Image_vie3") && game.shown("Image_vie2"));
-        QCOMPARE(game.target(), 16);
-        if (effectsOn) {
-            QCOMPARE(game.env.sound().played(), QList<int>{SoundNumber::son_erreur});
-            QCOMPARE(pointsAtTheSound, -3);
-            QCOMPARE(livesAtTheSound, 2);
-        } else {
-            QVERIFY(game.env.sound().played().isEmpty());
-        }
-        game.env.sound().setWatcher({});
-        game.env.random().pushDraw(10, 20, 7);
-        game.answer(Fa);
-        QCOMPARE(game.points(), 7);
-        QCOMPARE(game.target(), 9);
-        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
     }
 
     // With no life left a wrong answer sets the clock to "0"; until the countdown's next tick the
@@ -533,23 +609,45 @@ private slots:
         QCOMPARE(game.text("Label_resultat_score"), QStringLiteral("-2"));
     }
 
-    // The target is judged by its mark, not by the ghost: a right name after the ghost vanished
-    // still earns 10 points and sends a new target.
+    // The target is judged by its mark, not by the ghost: a right name between the ghost's
+    // vanishing and Pacman's arrival still earns 10 points and sends a new target, and the
+    // arrival that was due never comes.
+    void rightAnswerAfterTheGhostVanished_data()
+    {
+        QTest::addColumn<Game>("which");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("nextRow");
+        QTest::addColumn<int>("nextTop");
+        QTest::addColumn<int>("nextSound");
+        QTest::newRow("treble, after the 15th step") << Game::Treble << 6 << 15 << 9 << 4035 << 223;
+        QTest::newRow("grand staff, after the 17th step") << Game::Grand << 12 << 17 << 35 << 1710 << 235;
+    }
     void rightAnswerAfterTheGhostVanished()
     {
-        ChaseGame game;
-        game.start(6);
-        game.env.advance(15 * kStepMs);
-        QVERIFY(!ownVisible(game.ghost()));
-        game.env.sound().clear();
-        game.env.random().pushDraw(10, 20, 7);
-        game.answer(Fa);
-        QCOMPARE(game.points(), 10);
-        QCOMPARE(game.target(), 9);
-        QVERIFY(ownVisible(game.ghost()));
-        QCOMPARE(leftTwips(game.ghost()), kStartLeft);
-        QCOMPARE(topTwips(game.ghost()), 4035);
-        QCOMPARE(game.env.sound().played(), QList<int>{223});
+        QFETCH(Game, which);
+        QFETCH(int, row);
+        QFETCH(int, steps);
+        QFETCH(int, nextRow);
+        QFETCH(int, nextTop);
+        QFETCH(int, nextSound);
+        onChase(which, [&](auto& game) {
+            game.start(row);
+            game.env.advance(steps * kStepMs);
+            QVERIFY(!ownVisible(game.ghost()));
+            QCOMPARE(game.lives(), 3);
+            game.env.sound().clear();
+            game.pushTarget(nextRow);
+            game.answerTarget();
+            QCOMPARE(game.points(), 10);
+            QCOMPARE(game.target(), nextRow);
+            QVERIFY(ownVisible(game.ghost()));
+            QCOMPARE(leftTwips(game.ghost()), kStartLeft);
+            QCOMPARE(topTwips(game.ghost()), nextTop);
+            QCOMPARE(game.env.sound().played(), QList<int>{nextSound});
+            game.env.advance(3 * kStepMs);
+            QCOMPARE(game.lives(), 3);
+        });
     }
 
     // Pacman's mouth opens on the first tick, then closes and opens in turn; the mouth's state

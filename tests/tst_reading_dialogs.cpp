@@ -5,29 +5,12 @@
 
 using namespace kz;
 using namespace kz::reading;
-using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
 namespace {
 
 const QString kWon = QStringLiteral("Form_gagner");
 const QString kLost = QStringLiteral("Form_Perdu");
-
-// Plays a level to its end with the given final points.
-void finishLevel(TrebleGame& game, int level, int points)
-{
-    game.launch(level);
-    game.play();
-    game.control("Text_points")->setText(QString::number(points));
-    game.env.advance(60000);
-}
-
-Form* dialog(TrebleGame& game, const QString& name) { return game.env.forms().loaded(name); }
-
-void clickIn(TrebleGame& game, const QString& dialogName, const char* control)
-{
-    TestEnv::click(dialog(game, dialogName)->control<QWidget>(QString::fromLatin1(control)));
-}
 
 // Watches the way back from a lost dialog: what is still loaded as the dialog hides and as the
 // board shows.
@@ -103,8 +86,8 @@ private slots:
         TrebleGame game;
         if (!saved.isNull())
             game.env.writeFile(RecordFile::niveauSol, saved);
-        finishLevel(game, level, 200);
-        QVERIFY(dialog(game, kWon));
+        game.finishLevel(level, 200);
+        QVERIFY(game.dialog(kWon));
         QCOMPARE(game.env.readFile(RecordFile::niveauSol), written);
     }
 
@@ -113,8 +96,8 @@ private slots:
     {
         TrebleGame game;
         game.board()->hide();
-        finishLevel(game, 2, 230);
-        Form* won = dialog(game, kWon);
+        game.finishLevel(2, 230);
+        Form* won = game.dialog(kWon);
         QVERIFY(won && won->isVisible());
         QCOMPARE(game.board()->refreshes, 1);
         QVERIFY(!game.board()->isVisible());
@@ -138,7 +121,7 @@ private slots:
         game.play();
         game.control("Text_points")->setText(QStringLiteral("200"));
         game.env.advance(60000);
-        Form* won = dialog(game, kWon);
+        Form* won = game.dialog(kWon);
         QVERIFY(won);
         QCOMPARE(won->control<QLabel>("Label3")->text(), QStringLiteral("Tu as obtenu plus de 200 points"));
         QCOMPARE(won->control<QLabel>("Label1")->text(), QStringLiteral("Veux-tu commencer le niveau supérieur?"));
@@ -161,8 +144,8 @@ private slots:
         QFETCH(QString, title);
         TrebleGame game;
         game.env.writeFile(RecordFile::scoreSol, "340\r\n");
-        finishLevel(game, level, 250);
-        clickIn(game, kWon, "Image_oui");
+        game.finishLevel(level, 250);
+        game.clickIn(kWon, "Image_oui");
         QVERIFY(!game.env.forms().isLoaded(kWon));
         QVERIFY(game.window()->isVisible() && game.window()->isEnabled());
         QCOMPARE(game.text("Label_description"), title);
@@ -178,8 +161,8 @@ private slots:
     {
         TrebleGame game;
         game.env.writeFile(RecordFile::niveauSol, "2\r\n");
-        finishLevel(game, 2, 260);
-        clickIn(game, kWon, "Image_non");
+        game.finishLevel(2, 260);
+        game.clickIn(kWon, "Image_non");
         QVERIFY(!game.env.forms().isLoaded(kWon));
         QVERIFY(game.window()->isVisible());
         QVERIFY(game.shown("Label2"));
@@ -224,8 +207,8 @@ private slots:
         QFETCH(QString, question);
         TrebleGame game(edition);
         game.env.writeFile(RecordFile::niveauSol, "3\r\n");
-        finishLevel(game, level, 199);
-        Form* lost = dialog(game, kLost);
+        game.finishLevel(level, 199);
+        Form* lost = game.dialog(kLost);
         QVERIFY(lost && lost->isVisible());
         QCOMPARE(lost->control<QLabel>(topName)->text(), top);
         QCOMPARE(lost->control<QLabel>(questionName)->text(), question);
@@ -240,8 +223,8 @@ private slots:
     void lostYesSetsUpTheSameLevel()
     {
         TrebleGame game;
-        finishLevel(game, 3, 40);
-        clickIn(game, kLost, "Image_oui");
+        game.finishLevel(3, 40);
+        game.clickIn(kLost, "Image_oui");
         QVERIFY(!game.env.forms().isLoaded(kLost));
         QVERIFY(game.window()->isVisible() && game.window()->isEnabled());
         QVERIFY(game.shown("Label3"));
@@ -260,7 +243,7 @@ private slots:
         game.board()->setCursor(Qt::WaitCursor);
         game.play();
         game.env.advance(60000);
-        clickIn(game, kLost, "Image_non");
+        game.clickIn(kLost, "Image_non");
         QVERIFY(!game.loaded());
         QVERIFY(!game.env.forms().isLoaded(kLost));
         QVERIFY(game.board()->isVisible());
@@ -276,10 +259,10 @@ private slots:
     void lostNoUnloadsGameThenDialogThenShowsBoard()
     {
         TrebleGame game;
-        finishLevel(game, 1, 0);
+        game.finishLevel(1, 0);
         game.board()->hide();
-        UnloadOrder order(game.env.forms(), game.board(), dialog(game, kLost));
-        clickIn(game, kLost, "Image_non");
+        UnloadOrder order(game.env.forms(), game.board(), game.dialog(kLost));
+        game.clickIn(kLost, "Image_non");
         QVERIFY(order.dialogHidden && order.boardShown);
         QVERIFY2(!order.gameLoadedAsDialogWent, "the game window goes before the dialog");
         QVERIFY2(!order.gameLoadedAsBoardCame && !order.dialogLoadedAsBoardCame, "the board shows last");
@@ -289,11 +272,11 @@ private slots:
     void lostTwiceOpensAfresh()
     {
         TrebleGame game;
-        finishLevel(game, 1, 0);
-        clickIn(game, kLost, "Image_oui");
+        game.finishLevel(1, 0);
+        game.clickIn(kLost, "Image_oui");
         game.play();
         game.env.advance(60000);
-        Form* second = dialog(game, kLost);
+        Form* second = game.dialog(kLost);
         QVERIFY(second && second->isVisible());
         QCOMPARE(second->control<QLabel>("Label3")->text(), QStringLiteral("The first level was not reached!"));
         QCOMPARE(second->control<QLabel>("Label1")->text(), QStringLiteral("Do you want to play again?"));
@@ -303,8 +286,8 @@ private slots:
     void dialogButtonsPress()
     {
         TrebleGame game(Edition::French);
-        finishLevel(game, 1, 0);
-        Form* lost = dialog(game, kLost);
+        game.finishLevel(1, 0);
+        Form* lost = game.dialog(kLost);
         QCOMPARE(lost->size(), QSize(245, 209));
         auto* yes = lost->control<PictureButton>("Image_oui");
         QTest::mousePress(yes, Qt::LeftButton);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <random>
 
 namespace kz {
@@ -23,22 +22,6 @@ public:
 private:
     std::mt19937_64 m_engine;
     std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
-};
-
-// The tests' draw: hands out the reals it was given, then 0.
-class ScriptedRandom final : public Random {
-public:
-    double next() override;
-
-    void push(double real) { m_script.append(real); }
-    // Queues the real whose draw over `count` values with `offset` gives `value`.
-    void pushDraw(int value, int count, int offset);
-    int remaining() const { return static_cast<int>(m_script.size()); }
-    int exhaustedDraws() const { return m_exhausted; }
-
-private:
-    QList<double> m_script;
-    int m_exhausted = 0;
 };
 
 } // namespace kz

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <functional>
 
 namespace kz {
 
@@ -22,26 +20,6 @@ public:
 class SilentSound final : public Sound {
 public:
     void play(int) override {}
-};
-
-// The tests' player: remembers what was asked, in order.
-class RecordingSound final : public Sound {
-public:
-    void play(int number) override
-    {
-        m_played.append(number);
-        if (m_watcher)
-            m_watcher(number);
-    }
-    // Called with each sound as it is asked for, to look at the program at that moment.
-    void setWatcher(std::function<void(int)> watcher) { m_watcher = std::move(watcher); }
-    const QList<int>& played() const { return m_played; }
-    int last() const { return m_played.isEmpty() ? 0 : m_played.last(); }
-    void clear() { m_played.clear(); }
-
-private:
-    QList<int> m_played;
-    std::function<void(int)> m_watcher;
 };
 
 } // namespace kz

@@ -138,8 +138,10 @@ constexpr auto kFirstCopies = [] {
 // names' columns and inside the background. The scatter shows what it placed.
 enum Scatter { AllCopies, FirstCopies };
 constexpr ScatterDef kScatters[] = {
-    {"Command1", "Command1", kAllCopies, 4380, 5160, 840, 4140, false, true},
-    {"Command2", "Command2", kFirstCopies, 4380, 5160, 840, 4140, false, true},
+    {.command = "Command1", .caption = "Command1", .pictures = kAllCopies, .leftLeast = 4380, .leftRange = 5160,
+     .topLeast = 840, .topRange = 4140, .leftsFirst = false, .showsPlaced = true},
+    {.command = "Command2", .caption = "Command2", .pictures = kFirstCopies, .leftLeast = 4380, .leftRange = 5160,
+     .topLeast = 840, .topRange = 4140, .leftsFirst = false, .showsPlaced = true},
 };
 
 // Flags tested major, minor, both. A single mode plays the first copies; both modes play all.
@@ -150,16 +152,29 @@ constexpr ModeDef kModes[] = {
 };
 
 constexpr DragLayout kEnglish{
-    {720, 420, 1065, 375},   {1800, 420, 900, 375},   {4740, 420, 1800, 375},  {6540, 420, 945, 375},
-    {9540, 420, 1020, 375},  {10620, 420, 720, 375},  {3600, 6780, 1200, 1185}, {5250, 6780, 1200, 1185},
-    {6900, 6780, 1200, 1185}, {10740, 6705, 795, 1200}, {2940, 1260, 5895, 4515},
+    .timeHeading = {720, 420, 1065, 375},
+    .time = {1800, 420, 900, 375},
+    .bestHeading = {4740, 420, 1800, 375},
+    .best = {6540, 420, 945, 375},
+    .scoreHeading = {9540, 420, 1020, 375},
+    .points = {10620, 420, 720, 375},
+    .back = {3600, 6780, 1200, 1185},
+    .play = {5250, 6780, 1200, 1185},
+    .sound = {6900, 6780, 1200, 1185},
+    .metronome = {10740, 6705, 795, 1200},
+    .endPanel = {2940, 1260, 5895, 4515},
 };
 
-constexpr DragLayout kFrench{
-    {720, 420, 1065, 375},   {1800, 420, 900, 375},   {4440, 420, 2520, 375},  {6900, 420, 945, 375},
-    {9480, 420, 1020, 375},  {10560, 420, 720, 375},  {3600, 6780, 1200, 1185}, {5250, 6780, 1200, 1185},
-    {6900, 6780, 1200, 1185}, {10740, 6705, 795, 1200}, {2940, 1260, 5895, 4515},
-};
+// The French headings are longer: the best score's stands wider and further left.
+constexpr DragLayout frenchLayout()
+{
+    DragLayout l = kEnglish;
+    l.bestHeading = {4440, 420, 2520, 375};
+    l.best.left = 6900;
+    l.scoreHeading.left = 9480;
+    l.points.left = 10560;
+    return l;
+}
 
 const DragGameTable kKeySignatures{
     .window = "Form_armure",
@@ -169,7 +184,7 @@ const DragGameTable kKeySignatures{
     .ruleTop = 760,
     .ruleLeft = 750,
     .ruleRight = 11250,
-    .layout = {kEnglish, kFrench},
+    .layout = {kEnglish, frenchLayout()},
     .names = kNames,
     .nameLook = {"MS Sans Serif", 8.25, 1695, 255},
     .pictures = kPictures,

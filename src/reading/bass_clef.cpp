@@ -41,19 +41,15 @@ constexpr int kLevel1Hidden[] = {0, 1, 3, 4, 5, 6};
 
 // Level 1's turn button is out of reach in the bass window, as the chase's is in both.
 constexpr LevelDef kLevels[] = {
-    {LevelKind::Landmarks, "Label1", "Command_niveau1", {0, 5}, 2, kLevel1Hidden, true},
-    {LevelKind::Walk, "Label2", "Command_niveau2", {0, 17}, 3},
-    {LevelKind::Random, "Label3", "Command_niveau3", {6, 23}, 21},
-    {LevelKind::Chase, "Label4", "Command_niveau4", {6, 23}, -1, {}, true},
+    {.kind = LevelKind::Landmarks, .flag = "Label1", .command = "Command_niveau1", .judged = {0, 5},
+     .startRow = 2, .hiddenByPlay = kLevel1Hidden, .turnHidden = true},
+    {.kind = LevelKind::Walk, .flag = "Label2", .command = "Command_niveau2", .judged = {0, 17}, .startRow = 3},
+    {.kind = LevelKind::Random, .flag = "Label3", .command = "Command_niveau3", .judged = {6, 23}, .startRow = 21},
+    {.kind = LevelKind::Chase, .flag = "Label4", .command = "Command_niveau4", .judged = {6, 23}, .turnHidden = true},
 };
 
 // The walk over the white keys C2 to F4: landmarks by their red rows, the rest by black rows.
 constexpr int kWalk[] = {0, 6, 7, 1, 8, 9, 10, 2, 11, 12, 3, 13, 14, 15, 4, 16, 17, 5};
-
-// The bass chase: its targets are rows 6-23 (`chaseRows`, numero_note 7-24), each sent with its
-// row's holder and Pacman offset; its left reference is the staff's Left, 600 (end line 1100,
-// vanish line 1800); its best score is kept in scores/fa.txt; its end keeps the final points in
-// both editions and, in both, cheers a new best before naming it: the design's chase unchanged.
 
 // The bass window stands where the treble window of the same edition does, but for these places.
 WindowLayout bassWindow(Edition edition)
@@ -102,18 +98,26 @@ constexpr DialogLayout wonDialog(Edition edition)
     const bool english = edition == Edition::English;
     const double points = english ? 12 : 11.25;
     const int shift = english ? 0 : -38;
-    return {3855, 3285, "Label3", {420, 240, 3015, 615}, points, "Label1", {360, 1020, 3135, 675}, points,
-            buttonPlace(585 + shift, 1860), buttonPlace(2145 + shift, 1860)};
+    return {
+        .width = 3855, .height = 3285,
+        .topLine = "Label3", .top = {420, 240, 3015, 615}, .topPoints = points,
+        .question = "Label1", .questionPlace = {360, 1020, 3135, 675}, .questionPoints = points,
+        .yes = buttonPlace(585 + shift, 1860), .no = buttonPlace(2145 + shift, 1860),
+    };
 }
 
 constexpr DialogLayout kLostEnglish{
-    3840, 3480, "Label3", {420, 420, 3015, 615}, 11.25, "Label1", {360, 1200, 3135, 675}, 11.25,
-    buttonPlace(585, 2040), buttonPlace(2145, 2040),
+    .width = 3840, .height = 3480,
+    .topLine = "Label3", .top = {420, 420, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {360, 1200, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(585, 2040), .no = buttonPlace(2145, 2040),
 };
 
 constexpr DialogLayout kLostFrench{
-    3840, 3135, "Label1", {450, 240, 3075, 855}, 11.25, "Label2", {360, 1080, 3255, 495}, 11.25,
-    buttonPlace(540, 1680), buttonPlace(2100, 1680),
+    .width = 3840, .height = 3135,
+    .topLine = "Label1", .top = {450, 240, 3075, 855}, .topPoints = 11.25,
+    .question = "Label2", .questionPlace = {360, 1080, 3255, 495}, .questionPoints = 11.25,
+    .yes = buttonPlace(540, 1680), .no = buttonPlace(2100, 1680),
 };
 
 ClefTable makeBass()

@@ -150,7 +150,19 @@ inline constexpr SpeedUp kChaseSpeedUps[] = {{970, 450}, {940, 400}, {910, 350},
 
 // The chase as every reading game runs it; a clef changes what differs.
 inline constexpr ChaseParams kChaseDesign{
-    7740, 8000, 1200, 400, 460, 500, 1200, -3, "1000", 500, 200, kChaseSpeedUps, {false, false},
+    .startLeft = 7740,
+    .setUpLeft = 8000,
+    .pacmanBehind = 1200,
+    .ghostStep = 400,
+    .pacmanStep = 460,
+    .endMargin = 500,
+    .vanishMargin = 1200,
+    .missPoints = -3,
+    .clock = "1000",
+    .stepMs = 500,
+    .mouthMs = 200,
+    .speedUps = kChaseSpeedUps,
+    .verdictBeforeSound = {false, false},
 };
 
 // The level a won dialog writes into the level file: one row per saved level (from 1), one column

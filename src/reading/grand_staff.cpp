@@ -61,35 +61,38 @@ constexpr RowRange kAllRows{0, 37};
 // Level 1 asks random notes over both staves from treble C4; level 2 is the chase. Both turn
 // buttons are out of reach, and the level-1 turn asks nothing when no note is on the staff.
 constexpr LevelDef kLevels[] = {
-    {LevelKind::Random, "Label3", "Command_niveau1", kAllRows, 22, {}, true, true},
-    {LevelKind::Chase, "Label4", "Command_niveau2", kAllRows, -1, {}, true},
+    {.kind = LevelKind::Random, .flag = "Label3", .command = "Command_niveau1", .judged = kAllRows, .startRow = 22,
+     .turnHidden = true, .turnNeedsANote = true},
+    {.kind = LevelKind::Chase, .flag = "Label4", .command = "Command_niveau2", .judged = kAllRows, .turnHidden = true},
 };
 
 // Winning level 1 unlocks level 2, whatever level the file held.
 constexpr ProgressRow kTwoLevelProgress[] = {{2, 0, 0}, {2, 0, 0}};
 
 constexpr WindowLayout kEnglish{
-    9930, 8040,
-    {0, 30, 9900, 5550},
-    {3900, 420, 2055, 375},
-    {}, // no subtitle line
-    {600, 420, 2400, 375},
-    {2940, 420, 540, 375},
-    {600, 420, 960, 375},
-    {1500, 1800, 2100}, 420,
-    {7440, 420, 1080, 375},
-    {8580, 420, 720, 375},
-    {6420, 780, 2100, 375},
-    {8580, 780, 660, 375},
-    {3645, 840, 2655, 495},
-    {3705, 1200, 2535, 435},
-    {4035, 1620, 1875, 675},
-    {buttonPlace(2280, 5520), buttonPlace(3585, 5520), buttonPlace(4890, 5520), buttonPlace(6180, 5520),
-     buttonPlace(5610, 6780), buttonPlace(4230, 6780), buttonPlace(2850, 6780)},
-    buttonPlace(8700, 5580),
-    buttonPlace(8700, 6780),
-    buttonPlace(60, 6780),
-    {1260, 6780, 795, 1200},
+    .width = 9930,
+    .height = 8040,
+    .background = {0, 30, 9900, 5550},
+    .description = {3900, 420, 2055, 375},
+    .description2 = {}, // no subtitle line
+    .timeHeading = {600, 420, 2400, 375},
+    .time = {2940, 420, 540, 375},
+    .livesHeading = {600, 420, 960, 375},
+    .livesLefts = {1500, 1800, 2100},
+    .livesTop = 420,
+    .scoreHeading = {7440, 420, 1080, 375},
+    .points = {8580, 420, 720, 375},
+    .bestHeading = {6420, 780, 2100, 375},
+    .best = {8580, 780, 660, 375},
+    .endHeading = {3645, 840, 2655, 495},
+    .endVerdict = {3705, 1200, 2535, 435},
+    .endResult = {4035, 1620, 1875, 675},
+    .answers = {buttonPlace(2280, 5520), buttonPlace(3585, 5520), buttonPlace(4890, 5520), buttonPlace(6180, 5520),
+                buttonPlace(5610, 6780), buttonPlace(4230, 6780), buttonPlace(2850, 6780)},
+    .play = buttonPlace(8700, 5580),
+    .sound = buttonPlace(8700, 6780),
+    .back = buttonPlace(60, 6780),
+    .metronome = {1260, 6780, 795, 1200},
 };
 
 // The French score bar fits its longer headings; its chase result stands higher.
@@ -111,24 +114,34 @@ constexpr WindowLayout frenchLayout()
 }
 
 constexpr DialogLayout kWonEnglish{
-    3840, 3420, "Label3", {420, 240, 3015, 615}, 11.25, "Label1", {360, 1020, 3135, 675}, 11.25,
-    buttonPlace(585, 1860), buttonPlace(2145, 1860),
+    .width = 3840, .height = 3420,
+    .topLine = "Label3", .top = {420, 240, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {360, 1020, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(585, 1860), .no = buttonPlace(2145, 1860),
 };
 
 constexpr DialogLayout kWonFrench{
-    3840, 3420, "Label3", {360, 240, 3015, 615}, 11.25, "Label1", {300, 1020, 3135, 675}, 11.25,
-    buttonPlace(540, 1980), buttonPlace(2100, 1980),
+    .width = 3840, .height = 3420,
+    .topLine = "Label3", .top = {360, 240, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {300, 1020, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(540, 1980), .no = buttonPlace(2100, 1980),
 };
 
 // The lost dialog has no frame at all.
 constexpr DialogLayout kLostEnglish{
-    3825, 3150, "Label3", {360, 180, 3015, 615}, 11.25, "Label1", {300, 960, 3135, 675}, 11.25,
-    buttonPlace(525, 1800), buttonPlace(2085, 1800), true,
+    .width = 3825, .height = 3150,
+    .topLine = "Label3", .top = {360, 180, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {300, 960, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(525, 1800), .no = buttonPlace(2085, 1800),
+    .frameless = true,
 };
 
 constexpr DialogLayout kLostFrench{
-    3825, 3150, "Label1", {375, 240, 3075, 855}, 11.25, "Label2", {285, 1080, 3255, 495}, 11.25,
-    buttonPlace(532, 1680), buttonPlace(2092, 1680), true,
+    .width = 3825, .height = 3150,
+    .topLine = "Label1", .top = {375, 240, 3075, 855}, .topPoints = 11.25,
+    .question = "Label2", .questionPlace = {285, 1080, 3255, 495}, .questionPoints = 11.25,
+    .yes = buttonPlace(532, 1680), .no = buttonPlace(2092, 1680),
+    .frameless = true,
 };
 
 // The chase as designed, but that its step timer is at its first pace from the window's creation

@@ -41,37 +41,40 @@ constexpr NoteRow kRows[] = {
 constexpr int kLevel1Hidden[] = {0, 1, 3, 4, 5, 6};
 
 constexpr LevelDef kLevels[] = {
-    {LevelKind::Landmarks, "Label1", "Command_niveau1", {0, 5}, 2, kLevel1Hidden},
-    {LevelKind::Walk, "Label2", "Command_niveau2", {0, 19}, 2},
-    {LevelKind::Random, "Label3", "Command_niveau3", {6, 25}, 22},
-    {LevelKind::Chase, "Label4", "Command_niveau4", {6, 25}, -1, {}, true},
+    {.kind = LevelKind::Landmarks, .flag = "Label1", .command = "Command_niveau1", .judged = {0, 5},
+     .startRow = 2, .hiddenByPlay = kLevel1Hidden},
+    {.kind = LevelKind::Walk, .flag = "Label2", .command = "Command_niveau2", .judged = {0, 19}, .startRow = 2},
+    {.kind = LevelKind::Random, .flag = "Label3", .command = "Command_niveau3", .judged = {6, 25}, .startRow = 22},
+    {.kind = LevelKind::Chase, .flag = "Label4", .command = "Command_niveau4", .judged = {6, 25}, .turnHidden = true},
 };
 
 // The walk over the white keys F3 to D6: landmarks by their red rows, the rest by black rows.
 constexpr int kWalk[] = {6, 0, 7, 8, 1, 9, 10, 11, 2, 12, 13, 3, 14, 15, 16, 4, 17, 18, 5, 19};
 
 constexpr WindowLayout kEnglish{
-    9930, 7995,
-    {0, 0, 9900, 5550},
-    {3945, 360, 2055, 375},
-    {2520, 1020, 4875, 1245},
-    {600, 360, 2400, 375},
-    {2940, 360, 540, 375},
-    {600, 360, 960, 375},
-    {1500, 1800, 2100}, 360,
-    {7500, 360, 1080, 375},
-    {8640, 360, 720, 375},
-    {6480, 720, 2100, 375},
-    {8640, 720, 660, 375},
-    {3645, 780, 2655, 495},
-    {3705, 1140, 2535, 435},
-    {4035, 1560, 1875, 675},
-    {buttonPlace(2280, 5460), buttonPlace(3585, 5460), buttonPlace(4890, 5460), buttonPlace(6180, 5460),
-     buttonPlace(5610, 6720), buttonPlace(4230, 6720), buttonPlace(2850, 6720)},
-    buttonPlace(8700, 5520),
-    buttonPlace(8700, 6720),
-    buttonPlace(60, 6720),
-    {1380, 6720, 795, 1200},
+    .width = 9930,
+    .height = 7995,
+    .background = {0, 0, 9900, 5550},
+    .description = {3945, 360, 2055, 375},
+    .description2 = {2520, 1020, 4875, 1245},
+    .timeHeading = {600, 360, 2400, 375},
+    .time = {2940, 360, 540, 375},
+    .livesHeading = {600, 360, 960, 375},
+    .livesLefts = {1500, 1800, 2100},
+    .livesTop = 360,
+    .scoreHeading = {7500, 360, 1080, 375},
+    .points = {8640, 360, 720, 375},
+    .bestHeading = {6480, 720, 2100, 375},
+    .best = {8640, 720, 660, 375},
+    .endHeading = {3645, 780, 2655, 495},
+    .endVerdict = {3705, 1140, 2535, 435},
+    .endResult = {4035, 1560, 1875, 675},
+    .answers = {buttonPlace(2280, 5460), buttonPlace(3585, 5460), buttonPlace(4890, 5460), buttonPlace(6180, 5460),
+                buttonPlace(5610, 6720), buttonPlace(4230, 6720), buttonPlace(2850, 6720)},
+    .play = buttonPlace(8700, 5520),
+    .sound = buttonPlace(8700, 6720),
+    .back = buttonPlace(60, 6720),
+    .metronome = {1380, 6720, 795, 1200},
 };
 
 // The French edition moves a few controls to fit its texts.
@@ -98,20 +101,25 @@ constexpr WindowLayout frenchLayout()
     return l;
 }
 
-
 constexpr DialogLayout kWon{
-    3825, 3405, "Label3", {428, 300, 3015, 615}, 11.25, "Label1", {368, 1080, 3135, 675}, 11.25,
-    buttonPlace(600, 1920), buttonPlace(2160, 1920),
+    .width = 3825, .height = 3405,
+    .topLine = "Label3", .top = {428, 300, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {368, 1080, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(600, 1920), .no = buttonPlace(2160, 1920),
 };
 
 constexpr DialogLayout kLostEnglish{
-    3675, 3135, "Label3", {360, 240, 3015, 615}, 11.25, "Label1", {300, 1020, 3135, 675}, 11.25,
-    buttonPlace(525, 1860), buttonPlace(2085, 1860),
+    .width = 3675, .height = 3135,
+    .topLine = "Label3", .top = {360, 240, 3015, 615}, .topPoints = 11.25,
+    .question = "Label1", .questionPlace = {300, 1020, 3135, 675}, .questionPoints = 11.25,
+    .yes = buttonPlace(525, 1860), .no = buttonPlace(2085, 1860),
 };
 
 constexpr DialogLayout kLostFrench{
-    3675, 3135, "Label1", {330, 300, 3075, 855}, 11.25, "Label2", {240, 1140, 3255, 495}, 11.25,
-    buttonPlace(457, 1800), buttonPlace(2017, 1800),
+    .width = 3675, .height = 3135,
+    .topLine = "Label1", .top = {330, 300, 3075, 855}, .topPoints = 11.25,
+    .question = "Label2", .questionPlace = {240, 1140, 3255, 495}, .questionPoints = 11.25,
+    .yes = buttonPlace(457, 1800), .no = buttonPlace(2017, 1800),
 };
 
 // The French treble end names a new best before it cheers.
@@ -123,36 +131,36 @@ constexpr ChaseParams trebleChase()
 }
 
 const ClefTable kTreble{
-    "Form_lecture_sol",
-    "Form_gagner",
-    "Form_Perdu",
-    {notation::Clef::Treble, {780, 2475, 8265, 2400}, 4095, 93.75},
-    kRows,
-    4845,
-    kLevels,
-    {Do, Sol},
-    {0, 5},
-    kWalk,
-    {6, 25},
-    10,
-    {6, 25},
-    9,
-    {{"Learning landmarks C and G", "Apprentissage des points de repère Do et Sol"},
-     {"Landmarks C and G (in red) and addition of other notes (in black)",
-      "Points de repère Do et Sol (en rouge) et ajout des autres notes (en noir)"},
-     {"There are no landmarks", "Il n'y a plus de points de repère"}},
-    RecordFile::niveauSol,
-    kFourLevelProgress,
-    RecordFile::scoreSol,
-    1000,
-    false,
-    LevelEndWindow::Hides,
-    {true, false},
-    nullptr,
-    {kEnglish, frenchLayout()},
-    {kWon, kWon},
-    {kLostEnglish, kLostFrench},
-    trebleChase(),
+    .window = "Form_lecture_sol",
+    .wonDialog = "Form_gagner",
+    .lostDialog = "Form_Perdu",
+    .staff = {notation::Clef::Treble, {780, 2475, 8265, 2400}, 4095, 93.75},
+    .rows = kRows,
+    .noteLeft = 4845,
+    .levels = kLevels,
+    .landmarkNames = {Do, Sol},
+    .landmarkRows = {0, 5},
+    .walk = kWalk,
+    .randomRows = {6, 25},
+    .randomTopAgain = 10,
+    .chaseRows = {6, 25},
+    .startNumero = 9,
+    .subtitles = {{"Learning landmarks C and G", "Apprentissage des points de repère Do et Sol"},
+                  {"Landmarks C and G (in red) and addition of other notes (in black)",
+                   "Points de repère Do et Sol (en rouge) et ajout des autres notes (en noir)"},
+                  {"There are no landmarks", "Il n'y a plus de points de repère"}},
+    .levelFile = RecordFile::niveauSol,
+    .progress = kFourLevelProgress,
+    .scoreFile = RecordFile::scoreSol,
+    .metronomeMs = 1000,
+    .errorSoundFirst = false,
+    .levelEnd = LevelEndWindow::Hides,
+    .pointsClearedAtEnd = {true, false},
+    .wonPoints = nullptr,
+    .layout = {kEnglish, frenchLayout()},
+    .wonLayout = {kWon, kWon},
+    .lostLayout = {kLostEnglish, kLostFrench},
+    .chase = trebleChase(),
 };
 
 } // namespace

@@ -105,8 +105,9 @@ public:
             });
             m_modes.push_back({category.command, category.caption, category.scoreFile, 0, homes, true});
         }
-        m_scatters[0] = {"Command1", "Command1", scatterOrder(edition), kLeftLeast, kLeftRange,
-                         kTopLeast,  kTopRange,  true, false};
+        m_scatters[0] = {.command = "Command1", .caption = "Command1", .pictures = scatterOrder(edition),
+                         .leftLeast = kLeftLeast, .leftRange = kLeftRange, .topLeast = kTopLeast,
+                         .topRange = kTopRange, .leftsFirst = true, .showsPlaced = false};
         m_table = {
             .window = "Form_signes_notation",
             .width = 12000,
