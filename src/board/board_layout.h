@@ -36,7 +36,7 @@ struct TextStyle {
 const TextStyle& styleOf(TextRole role);
 
 // A control as one edition has it; a null caption means the edition has no such control.
-struct EditionText {
+struct PlacedCaption {
     const char* caption = nullptr;
     TwipsRect place;
 };
@@ -45,10 +45,10 @@ struct BoardText {
     const char* name;
     const char* panel;
     TextRole role;
-    EditionText english;
-    EditionText french;
+    PlacedCaption english;
+    PlacedCaption french;
 
-    const EditionText& in(Edition edition) const { return byEdition(edition, english, french); }
+    const PlacedCaption& in(Edition edition) const { return byEdition(edition, english, french); }
 };
 
 std::span<const BoardText> boardTexts();

@@ -31,7 +31,7 @@ constexpr const char* kUnloadOrder[] = {
 
 QLabel* makeText(QWidget* panel, const BoardText& text, Edition edition, const QCursor& pointer)
 {
-    const EditionText& own = text.in(edition);
+    const PlacedCaption& own = text.in(edition);
     const QString name = QString::fromLatin1(text.name);
     QLabel* label = nullptr;
     if (text.role == TextRole::Entry) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "common/artwork.h"
+#include "common/edition_text.h"
 #include "forms/form.h"
 #include "forms/forms.h"
 #include "forms/hidden_command.h"
@@ -59,15 +60,9 @@ PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRec
 
 namespace {
 
-struct Tip {
-    const char* english;
-    const char* french;
-    QString in(Edition edition) const { return QString::fromUtf8(byEdition(edition, english, french)); }
-};
-
-constexpr Tip kPlayTip{"Play or replay", "Jouer ou rejouer"};
-constexpr Tip kBackTip{"Back to home page", "Retour à la page d'accueil"};
-constexpr Tip kSoundTip{"Enable or disable sound effects", "Activer ou désactiver les bruitages"};
+constexpr EditionText kPlayTip{"Play or replay", "Jouer ou rejouer"};
+constexpr EditionText kBackTip{"Back to home page", "Retour à la page d'accueil"};
+constexpr EditionText kSoundTip{"Enable or disable sound effects", "Activer ou désactiver les bruitages"};
 
 } // namespace
 
@@ -75,17 +70,17 @@ PictureButton* makePlayButton(Form* window, const TwipsRect& place)
 {
     const QSize size = pixelSize(place);
     return makePictureButton(window, QStringLiteral("Image_recommencer"), place, artwork::playButton(false, size),
-                             artwork::playButton(true, size), kPlayTip.in(window->edition()));
+                             artwork::playButton(true, size), kPlayTip.text(window->edition()));
 }
 
 PictureButton* makeBackButton(Form* window, const TwipsRect& place)
 {
     const QSize size = pixelSize(place);
     return makePictureButton(window, QStringLiteral("Image_retour"), place, artwork::backButton(false, size),
-                             artwork::backButton(true, size), kBackTip.in(window->edition()));
+                             artwork::backButton(true, size), kBackTip.text(window->edition()));
 }
 
-QString soundSwitchTip(Edition edition) { return kSoundTip.in(edition); }
+QString soundSwitchTip(Edition edition) { return kSoundTip.text(edition); }
 
 int captionNumber(const QLabel* label) { return label->text().trimmed().toInt(); }
 

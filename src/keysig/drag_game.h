@@ -5,6 +5,8 @@
 #include <array>
 #include <span>
 
+#include "common/edition_text.h"
+#include "common/rgb.h"
 #include "forms/edition.h"
 #include "forms/geometry.h"
 #include "keysig/drop_zone.h"
@@ -12,18 +14,6 @@
 // The values by which one drag game differs from another. The engine (DragWindow) reads them;
 // the key-signature game and the symbols games are each one table of them.
 namespace kz::drag {
-
-struct EditionText {
-    const char* english;
-    const char* french;
-    const char* in(Edition edition) const { return byEdition(edition, english, french); }
-};
-
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
 
 // A name label the learner drags, and the pictures that accept it, tried in order.
 struct NameDef {

@@ -54,7 +54,6 @@ const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
-QString text(const EditionText& t, Edition e) { return QString::fromUtf8(t.in(e)); }
 
 // Score-bar labels: red on white, or straight on the background.
 LabelStyle scoreStyle(bool onWhite)
@@ -117,10 +116,10 @@ DragWindow::~DragWindow() = default;
 void DragWindow::buildScoreBar()
 {
     const Edition e = edition();
-    makeLabel(this, QStringLiteral("Label_titre_temps_restant"), text(kTimeHeading, e), m_layout.timeHeading,
+    makeLabel(this, QStringLiteral("Label_titre_temps_restant"), kTimeHeading.text(e), m_layout.timeHeading,
               scoreStyle(m_game.headingsOnWhite));
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("0"), m_layout.time, scoreStyle(false));
-    makeLabel(this, QStringLiteral("Label_titre_best_score"), text(kBestHeading, e), m_layout.bestHeading,
+    makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestHeading.text(e), m_layout.bestHeading,
               scoreStyle(m_game.headingsOnWhite));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle(true));
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading, scoreStyle(true));
@@ -164,13 +163,13 @@ void DragWindow::buildNames()
     for (int index = 0; index < int(m_game.names.size()); ++index) {
         const NameDef& def = m_game.names[index];
         auto* label = new NameLabel(this, QString::fromUtf8(def.name), pointer());
-        label->setText(text(def.caption, edition()));
+        label->setText(def.caption.text(edition()));
         label->setFont(font);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         // A label in the system's colour keeps the palette it inherits, and so follows the system's.
         if (!def.systemInk) {
             QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, QColor(def.ink.red, def.ink.green, def.ink.blue));
+            p.setColor(QPalette::WindowText, def.ink.color());
             label->setPalette(p);
         }
         label->setPlace({def.designLeft, def.designTop, look.width, look.height});
@@ -194,11 +193,11 @@ void DragWindow::buildEndPanel()
     m_endPanel->setPalette(white);
     placeTwips(m_endPanel, m_layout.endPanel);
     m_endPanel->hide();
-    makePanelLine(m_endPanel, kEndHeadingLine, text(kEndHeading, e));
+    makePanelLine(m_endPanel, kEndHeadingLine, kEndHeading.text(e));
     m_scoreLine = makePanelLine(m_endPanel, kScoreLine, QString::fromLatin1(kScoreBefore) + QStringLiteral(" 550"));
     m_timeLine = makePanelLine(m_endPanel, kTimeLine,
-                               text(kTimeBefore, e) + QStringLiteral(" 120") + text(kTimeAfter, e));
-    makePanelLine(m_endPanel, kFinalHeadingLine, text(kFinalHeading, e));
+                               kTimeBefore.text(e) + QStringLiteral(" 120") + kTimeAfter.text(e));
+    makePanelLine(m_endPanel, kFinalHeadingLine, kFinalHeading.text(e));
     m_sumLine = makePanelLine(m_endPanel, kSumLine, QStringLiteral("550 - 120 ="));
     m_result = makePanelLine(m_endPanel, kResultLine, QStringLiteral("430"));
 }
@@ -406,7 +405,7 @@ void DragWindow::afficher_fin_du_jeu()
     const QString points = m_points->text();
     const QString seconds = m_time->text();
     m_scoreLine->setText(QString::fromLatin1(kScoreBefore) + points);
-    m_timeLine->setText(text(kTimeBefore, e) + seconds + text(kTimeAfter, e));
+    m_timeLine->setText(kTimeBefore.text(e) + seconds + kTimeAfter.text(e));
     m_sumLine->setText(points + QStringLiteral("-") + seconds + QStringLiteral("="));
     m_result->setText(QString::number(leadingNumber(m_points) - leadingNumber(m_time)));
     m_metronomeTimer->setEnabled(false);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/artwork.h"
+#include "common/edition_text.h"
 #include "common/notation.h"
 #include "forms/edition.h"
 #include "forms/geometry.h"
@@ -65,13 +66,6 @@ struct LevelDef {
     std::span<const int> hiddenByPlay = {}; // the rows Play hides first; empty: every row
     bool turnHidden = false; // its turn button `recommenceN` is disabled and invisible
     bool turnNeedsANote = false; // its turn puts up no note when none is on the staff
-};
-
-struct EditionText {
-    const char* english;
-    const char* french;
-    const char* in(Edition edition) const { return byEdition(edition, english, french); }
-    QString text(Edition edition) const { return QString::fromUtf8(in(edition)); }
 };
 
 // The place of a picture button: the answers, Play, sound and Back, and the dialogs' Yes and No

@@ -19,24 +19,26 @@ enum Id {
 };
 
 // Drop zones: most notes and rests; the whole note and whole rest allow less below, as do the
-// accidentals; the clefs and the wide signs reach right of their picture's left edge.
-constexpr ZoneConstants kNoteZone{800, 200, 800};
-constexpr ZoneConstants kShortZone{800, 200, 600};
-constexpr ZoneConstants kNaturalZone{800, 200, 700};
-constexpr ZoneConstants kTrebleZone{800, 100, 1400};
-constexpr ZoneConstants kClefZone{700, -100, 900};
-constexpr ZoneConstants kWideZone{800, -800, 1000};
+// accidentals; the clefs and the wide signs reach right of their picture's left edge. Every zone
+// starts 100 twips above its picture's top.
+using drag::DropZone;
+constexpr DropZone kNoteZone{-800, -200, -100, 800};
+constexpr DropZone kShortZone{-800, -200, -100, 600};
+constexpr DropZone kNaturalZone{-800, -200, -100, 700};
+constexpr DropZone kTrebleZone{-800, -100, -100, 1400};
+constexpr DropZone kClefZone{-700, 100, -100, 900};
+constexpr DropZone kWideZone{-800, 800, -100, 1000};
 
 // Picture controls, in twips.
 constexpr int kNoteWidth = 945;
 constexpr int kNoteHeight = 990;
 
-constexpr Ink kBlack{0, 0, 0};
-constexpr Ink kBlue{0, 0, 255};
-constexpr Ink kRed{255, 0, 0};
-constexpr Ink kMagenta{255, 0, 255};
-constexpr Ink kRedish{224, 0, 0};
-constexpr Ink kRestBlue{0, 22, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kMagenta{255, 0, 255};
+constexpr Rgb kRedish{224, 0, 0};
+constexpr Rgb kRestBlue{0, 22, 255};
 
 constexpr std::array<Place, 2> same(Place place) { return {place, place}; }
 constexpr std::array<Place, 2> byEd(Place english, Place french) { return {english, french}; }

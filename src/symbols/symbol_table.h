@@ -3,8 +3,10 @@
 #include <array>
 #include <span>
 
+#include "common/rgb.h"
 #include "common/symbol_pictures.h"
 #include "forms/edition.h"
+#include "keysig/drop_zone.h"
 
 // The symbols game's table: every sign with its name label, its picture, its category, its names
 // in each edition and naming, where its label stands at home and where its drop zone lies.
@@ -22,21 +24,6 @@ struct Place {
     int top;
 };
 
-struct Ink {
-    int red;
-    int green;
-    int blue;
-};
-
-// The drop is right when the label's top-left corner (L, T) lies strictly inside
-// PL - a < L < PL - b and PT - 100 < T < PT + c, PL and PT being its picture's Left and Top.
-struct ZoneConstants {
-    int a;
-    int b;
-    int c;
-};
-inline constexpr int kZoneUpperMargin = 100;
-
 struct Symbol {
     const char* label;
     const char* picture;
@@ -45,10 +32,10 @@ struct Symbol {
     const char* french;   // the design caption, the French edition's name
     const char* british;  // the English name; for notes and rests the British one
     const char* american; // for notes and rests; null for a sign with one English name
-    ZoneConstants zone;
+    drag::DropZone zone;
     int width; // the picture control, in twips: the picture's pixels and a one-pixel border
     int height;
-    Ink ink;
+    Rgb ink;
     std::array<Place, 2> design;    // the picture's design place, by edition
     std::array<Place, 2> home;      // the label at home in its own category, by edition
     std::array<Place, 2> homeInAll; // the label at home in all symbols, by edition

@@ -61,7 +61,7 @@ constexpr int kTopRange = 3800;
 QPixmap symbolArt(int art, QSize size)
 {
     const Symbol& symbol = allSymbols()[art];
-    return notation::signPicture(symbol.sign, QColor(symbol.ink.red, symbol.ink.green, symbol.ink.blue), size);
+    return notation::signPicture(symbol.sign, symbol.ink.color(), size);
 }
 
 int artOf(const Symbol& symbol)
@@ -86,7 +86,7 @@ public:
             // others in black.
             m_names.push_back({s.label, {s.french, s.french}, {0, 0, 0}, kLabelDesignPlace.left,
                                kLabelDesignPlace.top, {index, -1},
-                               {-s.zone.a, -s.zone.b, -kZoneUpperMargin, s.zone.c},
+                               s.zone,
                                s.category == Category::Rests});
             m_pictures.push_back({s.picture, s.design[e].left, s.design[e].top, s.width, s.height, artOf(s)});
         }
