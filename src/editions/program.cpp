@@ -35,13 +35,14 @@ int runProgram(int argc, char** argv, Edition edition)
     app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
     installFonts();
-    ensureRecordFolders();
+    Records records;
+    records.ensureFolders();
 
     RealClock clock;
     RealRandom random;
     SoundPlayer sound;
     sound.load();
-    Forms forms(edition, clock, random, sound);
+    Forms forms(edition, clock, random, sound, records);
     registerAllForms(forms);
     forms.show(QStringLiteral("Form_tableau"));
     return app.exec();

@@ -15,6 +15,7 @@ namespace kz {
 
 class Clock;
 class Random;
+class Records;
 class Sound;
 
 // A window's few variables that outlive an unload; each window kind derives its own.
@@ -29,7 +30,7 @@ class Forms {
 public:
     using Factory = std::function<Form*(Forms&)>;
 
-    Forms(Edition edition, Clock& clock, Random& random, Sound& sound);
+    Forms(Edition edition, Clock& clock, Random& random, Sound& sound, Records& records);
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
@@ -68,6 +69,7 @@ public:
     Clock& clock() const { return m_clock; }
     Random& random() const { return m_random; }
     Sound& sound() const { return m_sound; }
+    Records& records() const { return m_records; }
     const QCursor& pointer() const { return m_pointer; }
 
 private:
@@ -75,6 +77,7 @@ private:
     Clock& m_clock;
     Random& m_random;
     Sound& m_sound;
+    Records& m_records;
     QCursor m_pointer;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<Form>> m_loaded;
