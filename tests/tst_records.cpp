@@ -280,7 +280,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("held");
         QTest::addColumn<qint64>("value");
-        QTest::addColumn<qint64>("most"); // the highest valid value
+        QTest::addColumn<qint64>("most"); // the highest valid value; levels start at 1, scores anywhere
         QTest::addColumn<QByteArray>("after");
         const qint64 any = RecordRange{}.most;
         QTest::newRow("above") << QByteArray("68\r\n") << qint64(70) << any << QByteArray("70\r\n");
@@ -303,7 +303,8 @@ private slots:
         TestEnv env(Edition::English, false);
         if (!held.isNull())
             env.writeFile(RecordFile::niveauFa, held);
-        const RecordRange valid{most == RecordRange{}.most ? RecordRange{}.least : kDefaultLevel, most};
+        const bool level = most != RecordRange{}.most;
+        const RecordRange valid{level ? kDefaultLevel : RecordRange{}.least, most};
         QCOMPARE(env.records().writeIfHigher(RecordFile::niveauFa, value, valid), held != after);
         QCOMPARE(env.readFile(RecordFile::niveauFa), after);
     }
