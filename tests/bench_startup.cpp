@@ -47,7 +47,7 @@ qint64 peakRssKb()
 // paint has been flushed.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(qint64 startNs) : m_startNs(startNs) {}
+    FirstPaintProbe(qint64 startNs, QObject* parent) : QObject(parent), m_startNs(startNs) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -75,7 +75,7 @@ qint64 g_childStartNs = 0;
 void installProbe()
 {
     if (g_childStartNs)
-        qApp->installEventFilter(new FirstPaintProbe(g_childStartNs));
+        qApp->installEventFilter(new FirstPaintProbe(g_childStartNs, qApp)); // goes with the application
 }
 Q_COREAPP_STARTUP_FUNCTION(installProbe)
 

@@ -367,7 +367,7 @@ private slots:
             {
                 SoundPlayer player;
                 player.load();
-                QVERIFY(player.isSilent());
+                QTRY_VERIFY(player.isSilent()); // the sound thread looks for the output
                 player.load();
                 for (int number : programSoundNumbers())
                     player.play(number);

@@ -110,7 +110,7 @@ void perform(Forms& forms, const QString& window, const LaunchStep& step)
         break;
     case Step::BestScore:
         if (Form* form = forms.get(window)) {
-            const qint32 best = lire_nombre(QString::fromLatin1(step.argument), kDefaultBestScore);
+            const qint32 best = forms.records().lire_nombre(QString::fromLatin1(step.argument), kDefaultBestScore);
             if (auto* label = form->control<QLabel>(QStringLiteral("Label_best_score")))
                 label->setText(QString::number(best));
         }

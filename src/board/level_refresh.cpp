@@ -8,6 +8,7 @@
 #include "common/records.h"
 #include "forms/click_label.h"
 #include "forms/form.h"
+#include "forms/forms.h"
 
 namespace kz {
 namespace {
@@ -80,7 +81,7 @@ void refreshLevels(Form& board)
 {
     for (const LevelGame& game : kGames) {
         // A missing or unreadable file reads as level 1, so a first run starts with level 1 open.
-        const qint32 value = lire_nombre(QString::fromLatin1(game.file), kDefaultLevel);
+        const qint32 value = board.forms().records().lire_nombre(QString::fromLatin1(game.file), kDefaultLevel);
         if (const LevelRow* row = rowFor(game, value))
             apply(board, game, *row);
     }

@@ -1,18 +1,51 @@
 #include "common/records.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
-#include <limits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kz {
 
+namespace {
+
+// More than any record with a few blank lines in front; the rest of a file is never looked at.
+constexpr qsizetype kRecordStartBytes = 4096;
+
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+void report(const QString& line) { std::fprintf(stderr, "Kadenzola: %s\n", qPrintable(line)); }
+
+// The folder is there afterwards, or what stood in the way.
+std::optional<QString> folderError(const QString& folder)
+{
+    if (folder.isEmpty() || folder == QLatin1String(".") || QFileInfo(folder).isDir())
+        return std::nullopt;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return std::nullopt;
+    const int error = errno;
+    if (error == EEXIST)
+        return QStringLiteral("something that is not a folder is in its place");
+    return systemError(error);
+}
+
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+} // namespace
+
 std::optional<qint32> parseRecord(const QByteArray& bytes)
 {
-    qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+    qsizetype i = bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    while (i < bytes.size() && isBlank(bytes[i]))
         ++i;
     const bool negative = i < bytes.size() && bytes[i] == '-';
     if (negative)
@@ -36,31 +69,108 @@ std::optional<qint32> parseRecord(const QByteArray& bytes)
 
 QByteArray formatRecord(qint64 value) { return QByteArray::number(value) + "\r\n"; }
 
-qint32 lire_nombre(const QString& path, qint32 defaultValue)
+std::optional<QByteArray> Records::readStart(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
-    return parseRecord(file.readLine(64)).value_or(defaultValue);
+    if (isKept(path))
+        return std::nullopt;
+    // Non-blocking, so a pipe in a record's place opens at once and is then turned away.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return QByteArray{}; // missing: nothing to keep
+        keep(path, systemError(error));
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        keep(path, QStringLiteral("not a regular file"));
+        return std::nullopt;
+    }
+    QByteArray bytes(kRecordStartBytes, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            keep(path, systemError(error));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    bytes.truncate(filled);
+    return bytes;
 }
 
-bool ecrire_nombre(const QString& path, qint64 value)
+void Records::keep(const QString& path, const QString& reason)
 {
-    QDir().mkpath(QFileInfo(path).path());
+    m_kept.insert(absolute(path));
+    report(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, reason));
+}
+
+bool Records::isKept(const QString& path) const { return m_kept.contains(absolute(path)); }
+
+qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
+{
+    const std::optional<QByteArray> bytes = readStart(path);
+    return bytes ? parseRecord(*bytes).value_or(defaultValue) : defaultValue;
+}
+
+bool Records::ecrire_nombre(const QString& path, qint64 value)
+{
+    if (isKept(path)) {
+        report(QStringLiteral("did not save %1: it could not be read, so it is kept as it is").arg(path));
+        return false;
+    }
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        keep(path, QStringLiteral("not a regular file"));
+        return false;
+    }
+    const QString folder = target.path();
+    if (const std::optional<QString> error = folderError(folder)) {
+        report(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
+        return false;
+    }
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(formatRecord(value)) >= 0 && file.commit();
     if (!written) {
-        std::fprintf(stderr, "Kadenzola: could not save %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        report(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
     }
     return written;
 }
 
-void ensureRecordFolders()
+bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
 {
-    QDir here;
-    here.mkpath(QStringLiteral("niveaux"));
-    here.mkpath(QStringLiteral("scores"));
+    const std::optional<QByteArray> bytes = readStart(path);
+    if (!bytes)
+        return false;
+    const std::optional<qint32> held = parseRecord(*bytes);
+    if (held && valid.contains(*held) && *held >= value)
+        return false;
+    return ecrire_nombre(path, value);
+}
+
+bool Records::ensureFolders()
+{
+    bool ready = true;
+    for (const char* name : {"niveaux", "scores"}) {
+        const QString folder = QString::fromLatin1(name);
+        if (const std::optional<QString> error = folderError(folder)) {
+            report(QStringLiteral("cannot create the folder %1 in %2: %3")
+                       .arg(folder, QFileInfo(folder).absolutePath(), *error));
+            ready = false;
+        }
+    }
+    return ready;
 }
 
 } // namespace kz

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <limits>
 #include <optional>
 
 namespace kz {
@@ -30,21 +32,59 @@ inline constexpr const char* scoreAutres = "scores/autres.txt";
 inline constexpr int kDefaultLevel = 1;
 inline constexpr int kDefaultBestScore = 0;
 
-// The first number of a record: blanks skipped, an optional minus sign, the digits; what follows
-// is ignored. Nothing when no number comes first or it leaves the 32-bit range.
+// The values a record may hold and still count; anything else in the file is no progress to keep.
+struct RecordRange {
+    qint64 least = std::numeric_limits<qint32>::min();
+    qint64 most = std::numeric_limits<qint32>::max();
+    bool contains(qint64 value) const { return value >= least && value <= most; }
+};
+
+// The first number of a record: a UTF-8 byte-order mark, blanks and blank lines skipped, an
+// optional minus sign, the digits; what follows is ignored. Nothing when no number comes first or
+// it leaves the 32-bit range.
 std::optional<qint32> parseRecord(const QByteArray& bytes);
 
 // The record's bytes: the decimal value, then CR LF.
 QByteArray formatRecord(qint64 value);
 
-// Reads a record; a missing, empty or malformed file reads as `defaultValue` and is left as it is.
-qint32 lire_nombre(const QString& path, qint32 defaultValue);
+// The level and best-score files of one working folder, as one program sees them. A record that
+// exists but cannot be read (no permission, a folder, a pipe, a device) is reported once and kept
+// as it is for the rest of the run, so a learner's progress is never written over blindly.
+class Records {
+public:
+    Records() = default;
+    Records(const Records&) = delete;
+    Records& operator=(const Records&) = delete;
 
-// Rewrites a record whole and atomically: a failed write keeps the old file and is reported on
-// standard error. Returns whether the new record is in place.
-bool ecrire_nombre(const QString& path, qint64 value);
+    // Reads a record; a missing, empty, malformed or unreadable file reads as `defaultValue` and is
+    // left as it is. Only regular files are opened, so a pipe never blocks the reader.
+    qint32 lire_nombre(const QString& path, qint32 defaultValue);
 
-// Creates the record folders in the working folder when they are missing.
-void ensureRecordFolders();
+    // Rewrites a record whole and atomically: a failed write keeps the old file and is reported on
+    // standard error, as is a write refused because the record could not be read. Returns whether
+    // the new record is in place.
+    bool ecrire_nombre(const QString& path, qint64 value);
+
+    // The one way progress is saved: writes `value` only when it is strictly higher than what the
+    // file holds at this moment, since another program on the same folder may have saved more
+    // since the caller read it. A file holding no number within `valid` has nothing to keep.
+    // Returns whether the value was written.
+    bool writeIfHigher(const QString& path, qint64 value, RecordRange valid = {});
+
+    // Creates the record folders in the working folder when they are missing; one that cannot be
+    // created is reported by name. Returns whether both are there.
+    bool ensureFolders();
+
+    // Whether a record was found unreadable in this run and is kept as it is.
+    bool isKept(const QString& path) const;
+
+private:
+    // The bytes at the start of a record, empty when it is missing; nothing when it exists but
+    // cannot be read.
+    std::optional<QByteArray> readStart(const QString& path);
+    void keep(const QString& path, const QString& reason);
+
+    QSet<QString> m_kept; // absolute paths
+};
 
 } // namespace kz

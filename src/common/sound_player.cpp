@@ -32,33 +32,42 @@ SoundPlayer::~SoundPlayer()
 {
     if (!m_bank)
         return;
-    // The effects belong to the sound thread: delete them there, then end it.
-    QMetaObject::invokeMethod(m_bank, [bank = m_bank] { delete bank; }, Qt::BlockingQueuedConnection);
+    // At the end of the run: the thread ends once its probe has, and takes the effects with it.
     m_thread.quit();
     m_thread.wait();
 }
 
 void SoundPlayer::load(const QList<int>& numbers)
 {
-    if (m_loaded)
+    if (m_bank)
         return;
-    m_loaded = true;
+    m_output = Output::Probing;
+    m_bank = new SoundBank;
+    m_thread.setObjectName(QStringLiteral("Kadenzola sound"));
+    // The effects belong to the sound thread: they are deleted there, as it finishes.
+    QObject::connect(&m_thread, &QThread::finished, [bank = m_bank] { delete bank; });
+    m_bank->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_bank, [this, numbers] { openOutput(numbers); }, Qt::QueuedConnection);
+}
+
+void SoundPlayer::openOutput(const QList<int>& numbers)
+{
     QString reason;
     if (!findAudioOutput(&reason)) {
         qWarning("Kadenzola: no audio output%s; the program runs silent",
                  reason.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
+        m_output = Output::Silent;
         return;
     }
-    m_thread.setObjectName(QStringLiteral("Kadenzola sound"));
-    m_thread.start();
-    m_bank = new SoundBank;
-    m_bank->moveToThread(&m_thread);
-    QMetaObject::invokeMethod(m_bank, [bank = m_bank, numbers] { bank->load(numbers); }, Qt::QueuedConnection);
+    m_bank->load(numbers);
+    m_output = Output::Ready;
 }
 
+// Before the output is ready the bank has no effects and plays nothing.
 void SoundPlayer::play(int number)
 {
-    if (m_bank)
+    if (m_bank && m_output != Output::Silent)
         QMetaObject::invokeMethod(m_bank, [bank = m_bank, number] { bank->play(number); }, Qt::QueuedConnection);
 }
 

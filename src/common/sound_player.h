@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QThread>
+#include <atomic>
 
 #include "forms/sound.h"
 
@@ -20,27 +21,35 @@ QString soundResource(int number);
 // and nothing of it reaches the log.
 bool findAudioOutput(QString* reason);
 
-// The programs' player. Every sound is loaded once at start-up and plays on a thread of its own,
-// so play() only posts a message: the UI never waits while the audio system opens a stream.
-// Without an audio output the player stays silent and says so in one line.
+// The programs' player. It plays on a thread of its own, and that thread alone looks for the audio
+// output and loads the sounds, since a sound server that never answers can hold either for half a
+// minute: the UI thread only posts messages and never waits on the sound thread. Until the output
+// is ready the program runs silent; without one it stays silent and says so in one line.
 class SoundPlayer final : public Sound {
 public:
+    // Where the audio output stands.
+    enum class Output { NotAsked, Probing, Ready, Silent };
+
     SoundPlayer() = default;
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Looks for an audio output and loads the sounds, the application running; later calls do
-    // nothing.
+    // Starts the sound thread, which looks for an audio output and loads the sounds; returns at
+    // once. Later calls do nothing.
     void load(const QList<int>& numbers = programSoundNumbers());
     void play(int number) override;
 
-    bool isSilent() const { return m_bank == nullptr; }
+    Output output() const { return m_output; }
+    bool isSilent() const { return m_output == Output::Silent; }
 
 private:
+    // On the sound thread.
+    void openOutput(const QList<int>& numbers);
+
     QThread m_thread;
-    SoundBank* m_bank = nullptr; // lives on m_thread
-    bool m_loaded = false;
+    SoundBank* m_bank = nullptr; // lives on m_thread, and goes with it
+    std::atomic<Output> m_output = Output::NotAsked;
 };
 
 } // namespace kz

@@ -3,13 +3,7 @@
 #include <QApplication>
 
 #include "board/form_tableau.h"
-#include "common/records.h"
-#include "common/sound_player.h"
-#include "forms/clock.h"
-#include "forms/forms.h"
 #include "forms/platform.h"
-#include "forms/random.h"
-#include "forms/sound.h"
 #include "keysig/key_signature_game.h"
 #include "reading/reading_games.h"
 #include "symbols/symbols_game.h"
@@ -29,21 +23,26 @@ const char* editionTitle(Edition edition)
     return edition == Edition::English ? "Kadenzola Music Theory" : "Kadenzola Solfège";
 }
 
+Program::Program(Edition edition) : m_forms(edition, m_clock, m_random, m_sound, m_records)
+{
+    registerAllForms(m_forms);
+}
+
+void Program::start()
+{
+    m_records.ensureFolders();
+    m_sound.load();
+    m_forms.show(QStringLiteral("Form_tableau"));
+}
+
 int runProgram(int argc, char** argv, Edition edition)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
     installFonts();
-    ensureRecordFolders();
-
-    RealClock clock;
-    RealRandom random;
-    SoundPlayer sound;
-    sound.load();
-    Forms forms(edition, clock, random, sound);
-    registerAllForms(forms);
-    forms.show(QStringLiteral("Form_tableau"));
+    Program program(edition);
+    program.start();
     return app.exec();
 }
 

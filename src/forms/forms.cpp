@@ -5,8 +5,8 @@
 
 namespace kz {
 
-Forms::Forms(Edition edition, Clock& clock, Random& random, Sound& sound)
-    : m_edition(edition), m_clock(clock), m_random(random), m_sound(sound),
+Forms::Forms(Edition edition, Clock& clock, Random& random, Sound& sound, Records& records)
+    : m_edition(edition), m_clock(clock), m_random(random), m_sound(sound), m_records(records),
       m_pointer(makeCustomPointer())
 {
 }

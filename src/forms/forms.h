@@ -16,6 +16,7 @@ namespace kz {
 
 class Clock;
 class Random;
+class Records;
 class Sound;
 
 // A window's few variables that outlive an unload; each window kind derives its own.
@@ -30,7 +31,7 @@ class Forms {
 public:
     using Factory = std::function<Form*(Forms&)>;
 
-    Forms(Edition edition, Clock& clock, Random& random, Sound& sound);
+    Forms(Edition edition, Clock& clock, Random& random, Sound& sound, Records& records);
     ~Forms();
     Forms(const Forms&) = delete;
     Forms& operator=(const Forms&) = delete;
@@ -71,6 +72,7 @@ public:
     Clock& clock() const { return m_clock; }
     Random& random() const { return m_random; }
     Sound& sound() const { return m_sound; }
+    Records& records() const { return m_records; }
     const QCursor& pointer() const { return m_pointer; }
 
 private:
@@ -78,6 +80,7 @@ private:
     Clock& m_clock;
     Random& m_random;
     Sound& m_sound;
+    Records& m_records;
     QCursor m_pointer;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<Form>> m_loaded;

@@ -10,6 +10,7 @@
 #include "common/sound_toggle.h"
 #include "forms/click_label.h"
 #include "forms/flags.h"
+#include "forms/forms.h"
 #include "forms/hidden_command.h"
 #include "forms/picture_button.h"
 #include "forms/platform.h"
@@ -265,7 +266,7 @@ void DragWindow::play()
 void DragWindow::setUpMode(int mode)
 {
     const ModeDef& def = m_game.modes[mode];
-    m_best->setText(QString::number(lire_nombre(scoreFileOf(def), kDefaultBestScore)));
+    m_best->setText(QString::number(forms().records().lire_nombre(scoreFileOf(def), kDefaultBestScore)));
     if (def.setsVisibility)
         showOnlyModeItems(def);
     placeHomes(def);
@@ -416,7 +417,7 @@ void DragWindow::afficher_fin_du_jeu()
     m_sound->play(SoundNumber::son_victoire);
     const int mode = raisedMode();
     if (mode >= 0)
-        ecrire_nombre(scoreFileOf(m_game.modes[mode]), leadingNumber(m_result));
+        forms().records().writeIfHigher(scoreFileOf(m_game.modes[mode]), leadingNumber(m_result));
 }
 
 } // namespace kz::drag

@@ -225,7 +225,7 @@ void Chase::finish()
         m_sound.play(SoundNumber::son_victoire);
         if (!verdictFirst)
             verdict->setText(newScore);
-        ecrire_nombre(QString::fromUtf8(m_clef.scoreFile), points);
+        m_window.forms().records().writeIfHigher(QString::fromUtf8(m_clef.scoreFile), points);
     }
     result->show();
     result->setText(m_controls.points->text());

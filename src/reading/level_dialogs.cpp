@@ -119,8 +119,9 @@ void WonDialog::enregistrer_niveau()
     if (!isTimedLevel(clef(), level))
         return; // only a timed level opens this dialog; anything else changes no progress
     const QString file = QString::fromUtf8(clef().levelFile);
-    const int saved = lire_nombre(file, kDefaultLevel);
-    ecrire_nombre(file, progress(clef(), saved, level + 1));
+    Records& records = forms().records();
+    const int saved = records.lire_nombre(file, kDefaultLevel);
+    records.writeIfHigher(file, progress(clef(), saved, level + 1), {kDefaultLevel, qint64(clef().progress.size())});
 }
 
 void WonDialog::yes()

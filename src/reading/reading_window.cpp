@@ -9,6 +9,7 @@
 #include "common/records.h"
 #include "common/sound_toggle.h"
 #include "forms/flags.h"
+#include "forms/forms.h"
 #include "forms/hidden_command.h"
 #include "forms/picture_button.h"
 #include "forms/platform.h"
@@ -309,7 +310,7 @@ void ReadingWindow::setUpChase(int level)
     for (QLabel* f : std::as_const(m_flags))
         f->hide();
     m_time->setText(QString::fromUtf8(m_clef.chase.clock));
-    m_best->setText(QString::number(lire_nombre(QString::fromUtf8(m_clef.scoreFile), kDefaultBestScore)));
+    m_best->setText(QString::number(forms().records().lire_nombre(QString::fromUtf8(m_clef.scoreFile), kDefaultBestScore)));
     for (QLabel* note : std::as_const(m_notes))
         note->hide();
     m_description->setText(kLevelTitle.text(edition()).arg(level + 1));
