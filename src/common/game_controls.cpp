@@ -82,10 +82,6 @@ PictureButton* makeBackButton(Form* window, const TwipsRect& place)
 
 QString soundSwitchTip(Edition edition) { return kSoundTip.text(edition); }
 
-int captionNumber(const QLabel* label) { return label->text().trimmed().toInt(); }
-
-void addToCaption(QLabel* label, int delta) { label->setText(QString::number(captionNumber(label) + delta)); }
-
 namespace {
 const QString kBoard = QStringLiteral("Form_tableau");
 }

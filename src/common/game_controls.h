@@ -51,10 +51,6 @@ PictureButton* makeBackButton(Form* window, const TwipsRect& place);
 // The sound switch's tool tip in an edition.
 QString soundSwitchTip(Edition edition);
 
-// A caption that holds a whole number ("0", "-3"), read and rewritten as decimal text.
-int captionNumber(const QLabel* label);
-void addToCaption(QLabel* label, int delta);
-
 // The board's level refresh (its hidden `Command_fichier`); touching the board loads it hidden.
 void refreshBoardLevels(Forms& forms);
 

@@ -4,7 +4,9 @@
 #include <QSet>
 
 #include "board/board_art.h"
+#include "common/caption_number.h"
 #include "common/game_controls.h"
+#include "common/score_bar.h"
 #include "common/metronome.h"
 #include "common/records.h"
 #include "common/sound_toggle.h"
@@ -49,33 +51,15 @@ constexpr PanelLine kSumLine{"Label_calcul", {240, 2460, 5295, 495}, 18, false};
 constexpr PanelLine kResultLine{"Label_resultat_score", {1920, 3060, 1995, 915}, 36, false};
 
 constexpr int kRightPoints = 50;
-constexpr int kWrongPoints = -3;
-
-const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-
-
-// Score-bar labels: red on white, or straight on the background.
-LabelStyle scoreStyle(bool onWhite)
-{
-    LabelStyle style{designFont(QStringLiteral("Verdana"), 11.25, true), kRed, std::nullopt};
-    if (onWhite)
-        style.ground = kWhite;
-    return style;
-}
 
 QLabel* makePanelLine(QWidget* panel, const PanelLine& line, const QString& caption)
 {
     QFont font = designFont(QStringLiteral("Verdana"), line.points);
     font.setUnderline(line.underlined);
     return makeLabel(panel, QString::fromLatin1(line.name), caption, line.place,
-                     {font, kBlack, std::nullopt, Qt::AlignHCenter});
+                     {font, kPureBlack, std::nullopt, Qt::AlignHCenter});
 }
 
-// A caption read as its leading number (blanks skipped; 0 when no number comes first), as the end
-// of a game reads the points, the seconds and the best score.
-qint64 leadingNumber(const QLabel* label) { return parseRecord(label->text().toUtf8()).value_or(0); }
 
 // A picture control's border takes one pixel on each side of its picture.
 QSize pictureSize(const PictureDef& def)
@@ -99,11 +83,11 @@ DragWindow::DragWindow(Forms& forms, const DragGameTable& game)
     rule->setObjectName(QStringLiteral("Line1"));
     rule->setAutoFillBackground(true);
     QPalette ink = rule->palette();
-    ink.setColor(QPalette::Window, kBlack);
+    ink.setColor(QPalette::Window, kPureBlack);
     rule->setPalette(ink);
     placeTwips(rule, {m_game.ruleLeft, m_game.ruleTop, m_game.ruleRight - m_game.ruleLeft, kTwipsPerPixel});
     for (const Decoration& decoration : m_game.decorations)
-        makeLabel(this, QString::fromUtf8(decoration.name), {}, decoration.place, {{}, kBlack, kBlack});
+        makeLabel(this, QString::fromUtf8(decoration.name), {}, decoration.place, {{}, kPureBlack, kPureBlack});
     buildScoreBar();
     buildButtons();
     buildPictures();
@@ -145,7 +129,7 @@ void DragWindow::buildPictures()
         picture->setFrameStyle(QFrame::Box | QFrame::Plain);
         picture->setLineWidth(1);
         QPalette p = picture->palette();
-        p.setColor(QPalette::WindowText, kBlack);
+        p.setColor(QPalette::WindowText, kPureBlack);
         picture->setPalette(p);
         picture->setAlignment(Qt::AlignCenter);
         picture->setPixmap(m_game.pictureArt(def.art, pictureSize(def)));
@@ -190,7 +174,7 @@ void DragWindow::buildEndPanel()
     m_endPanel->setObjectName(QStringLiteral("Picture_fin_du_jeu"));
     m_endPanel->setAutoFillBackground(true);
     QPalette white = m_endPanel->palette();
-    white.setColor(QPalette::Window, kWhite);
+    white.setColor(QPalette::Window, kPureWhite);
     m_endPanel->setPalette(white);
     placeTwips(m_endPanel, m_layout.endPanel);
     m_endPanel->hide();
@@ -408,16 +392,16 @@ void DragWindow::afficher_fin_du_jeu()
     m_scoreLine->setText(QString::fromLatin1(kScoreBefore) + points);
     m_timeLine->setText(kTimeBefore.text(e) + seconds + kTimeAfter.text(e));
     m_sumLine->setText(points + QStringLiteral("-") + seconds + QStringLiteral("="));
-    m_result->setText(QString::number(leadingNumber(m_points) - leadingNumber(m_time)));
+    m_result->setText(QString::number(leadingCaptionNumber(m_points) - leadingCaptionNumber(m_time)));
     m_metronomeTimer->setEnabled(false);
     m_clock->setEnabled(false);
     // A tie is no new best. The high-score display keeps the old best until the next Play.
-    if (leadingNumber(m_best) >= leadingNumber(m_result))
+    if (leadingCaptionNumber(m_best) >= leadingCaptionNumber(m_result))
         return;
     m_sound->play(SoundNumber::son_victoire);
     const int mode = raisedMode();
     if (mode >= 0)
-        forms().records().writeIfHigher(scoreFileOf(m_game.modes[mode]), leadingNumber(m_result));
+        forms().records().writeIfHigher(scoreFileOf(m_game.modes[mode]), leadingCaptionNumber(m_result));
 }
 
 } // namespace kz::drag

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "common/artwork.h"
+#include "common/caption_number.h"
 #include "common/game_controls.h"
 #include "common/records.h"
 #include "common/sound_toggle.h"
@@ -213,8 +214,8 @@ void Chase::finish()
     QLabel* result = m_controls.endLabels[2];
     heading->show();
     verdict->show();
-    const int points = captionNumber(m_controls.points);
-    if (captionNumber(m_controls.best) >= points) {
+    const int points = wholeCaptionNumber(m_controls.points);
+    if (wholeCaptionNumber(m_controls.best) >= points) {
         verdict->setText(kSameScore);
     } else {
         const Edition edition = m_window.edition();

@@ -3,7 +3,9 @@
 #include <QLabel>
 
 #include "common/artwork.h"
+#include "common/caption_number.h"
 #include "common/game_controls.h"
+#include "common/score_bar.h"
 #include "common/metronome.h"
 #include "common/notation.h"
 #include "common/records.h"
@@ -56,19 +58,7 @@ constexpr int kCountdownMs = 1000;
 
 constexpr int kWonThreshold = 200;
 constexpr int kRightPoints = 10;
-constexpr int kWrongPoints = -3;
 constexpr int kNoteSide = 480;
-
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-
-// Score-bar labels: red on white.
-LabelStyle scoreStyle(Qt::Alignment horizontal = Qt::AlignLeft)
-{
-    return {designFont(QStringLiteral("Verdana"), 11.25, true), kRed, kWhite, horizontal};
-}
 
 LabelStyle clearStyle(double points, bool bold, const QColor& ink, bool wraps = false)
 {
@@ -105,7 +95,7 @@ void ReadingWindow::buildPictures()
     makeImage(this, QStringLiteral("Image_base"), m_clef.staff.place, staffPictureOf(m_clef));
     for (int row = 0; row < int(m_clef.rows.size()); ++row) {
         const NoteRow& note = m_clef.rows[row];
-        const QColor& body = note.landmark ? kRed : kBlack;
+        const QColor& body = note.landmark ? kPureRed : kPureBlack;
         QLabel* image = makeOverhangingImage(
             this, QStringLiteral("Image_note(%1)").arg(row), {m_clef.noteLeft, note.top, kNoteSide, kNoteSide},
             notation::kNoteOverhangPixels, ghostNotePicture(m_clef.staffOf(row), note.step, note.top, body));
@@ -121,11 +111,11 @@ void ReadingWindow::buildScoreBar()
                               m_layout.description, clearStyle(11.25, true, m_clef.titleInk));
     if (m_clef.subtitleLine)
         m_description2 = makeLabel(this, QStringLiteral("Label_description2"), {}, m_layout.description2,
-                                   clearStyle(11.25, true, kBlue, true));
+                                   clearStyle(11.25, true, kPureBlue, true));
     m_timeHeading = makeLabel(this, QStringLiteral("Label_titre_temps_restant"), kTimeHeading.text(e),
                               m_layout.timeHeading, scoreStyle());
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("60"), m_layout.time,
-                       clearStyle(12, true, kRed));
+                       clearStyle(12, true, kPureRed));
     m_livesHeading = makeLabel(this, QStringLiteral("Label_text_vies"), kLivesHeading.text(e), m_layout.livesHeading,
                                scoreStyle());
     for (int i = 0; i < 3; ++i) {
@@ -134,18 +124,18 @@ void ReadingWindow::buildScoreBar()
                                  artwork::lifeIcon(pixelSize(place))));
     }
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading,
-              scoreStyle(Qt::AlignRight));
+              scoreStyle(true, Qt::AlignRight));
     m_points = makeLabel(this, QStringLiteral("Text_points"), QStringLiteral("0"), m_layout.points, scoreStyle());
     m_bestHeading = makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestHeading.text(e),
-                              m_layout.bestHeading, scoreStyle(Qt::AlignRight));
+                              m_layout.bestHeading, scoreStyle(true, Qt::AlignRight));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle());
     m_endLabels = {
         makeLabel(this, QStringLiteral("Label_fin_du_jeu"), kEndHeading.text(e), m_layout.endHeading,
-                  clearStyle(11.25, true, kBlack)),
+                  clearStyle(11.25, true, kPureBlack)),
         makeLabel(this, QStringLiteral("Label_fin_du_jeu_score"), kEndVerdict.text(e), m_layout.endVerdict,
-                  clearStyle(11.25, true, kBlack)),
+                  clearStyle(11.25, true, kPureBlack)),
         makeLabel(this, QStringLiteral("Label_resultat_score"), QStringLiteral("500"), m_layout.endResult,
-                  clearStyle(26.25, false, kBlack)),
+                  clearStyle(26.25, false, kPureBlack)),
     };
 }
 
@@ -476,9 +466,9 @@ void ReadingWindow::jouer_note_affichee()
 
 void ReadingWindow::countdownTick()
 {
-    m_time->setText(QString::number(captionNumber(m_time) - 1));
+    m_time->setText(QString::number(wholeCaptionNumber(m_time) - 1));
     for (const SpeedUp& speedUp : m_clef.chase.speedUps) {
-        if (captionNumber(m_time) == speedUp.clock)
+        if (wholeCaptionNumber(m_time) == speedUp.clock)
             m_chaseStep->setInterval(speedUp.intervalMs);
     }
     // Compared as text, as the display is: "-1" sorts before "0" and ends the level too.
@@ -500,7 +490,7 @@ void ReadingWindow::endStaticLevel()
     case LevelEndWindow::StaysShown: break;
     case LevelEndWindow::Disables: setEnabled(false); break;
     }
-    const bool won = captionNumber(m_points) >= kWonThreshold;
+    const bool won = wholeCaptionNumber(m_points) >= kWonThreshold;
     forms().show(QString::fromUtf8(won ? m_clef.wonDialog : m_clef.lostDialog));
 }
 
