@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "common/program_identity.h"
 #include "editions/program.h"
 #include "fixture/test_env.h"
 #include "reading/clef.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 
@@ -14,7 +13,5 @@ namespace kz::board {
 QPixmap backgroundPicture(QSize size);
 // A picture button's normal or pressed look.
 QPixmap buttonPicture(ButtonPicture picture, bool pressed, QSize size);
-// The program's window icon, at the sizes the desktop asks for.
-QIcon boardIcon();
 
 } // namespace kz::board

@@ -11,7 +11,6 @@
 // column per edition where the editions differ.
 namespace kz::board {
 
-inline constexpr const char* kBoardName = "Form_tableau";
 inline constexpr int kBoardWidth = 9915;
 inline constexpr int kBoardHeight = 7530;
 
@@ -82,7 +81,5 @@ inline constexpr const char* kDesignHint =
     "Les niveaux 2, 3, et 4 ne sont pas activés. Pour activer le niveau 2, vous devez obtenir 200 points "
     "dans le niveau 1.";
 
-// The hidden level refresh; it lies below the window's bottom edge.
-inline constexpr const char* kRefreshCommand = "Command_fichier";
 
 } // namespace kz::board

@@ -9,7 +9,8 @@
 #include "board/level_refresh.h"
 #include "common/artwork.h"
 #include "common/game_controls.h"
-#include "editions/program.h"
+#include "common/program_identity.h"
+#include "common/window_names.h"
 #include "forms/click_label.h"
 #include "forms/forms.h"
 #include "forms/geometry.h"
@@ -24,9 +25,10 @@ using namespace board;
 
 // The windows the shut-down unloads, in its order; the board itself comes last.
 constexpr const char* kUnloadOrder[] = {
-    "Form_lecture_sol",   "Form_gagner",       "Form_Perdu",       "Form_lecture_Fa",
-    "Form_gagner_Fa",     "Form_Perdu_Fa",     "Form_lecture_Piano", "Form_gagner_Piano",
-    "Form_Perdu_piano",   "Form_signes_notation", "Form_armure",   kBoardName,
+    window::kTrebleGame,      window::kTrebleWon,      window::kTrebleLost,
+    window::kBassGame,        window::kBassWon,        window::kBassLost,
+    window::kGrandStaffGame,  window::kGrandStaffWon,  window::kGrandStaffLost,
+    window::kSymbols,         window::kKeySignatures,  window::kBoard,
 };
 
 QLabel* makeText(QWidget* panel, const BoardText& text, Edition edition, const QCursor& pointer)
@@ -59,13 +61,13 @@ QLabel* makeText(QWidget* panel, const BoardText& text, Edition edition, const Q
 
 } // namespace
 
-Form_tableau::Form_tableau(Forms& forms) : Form(forms, QString::fromLatin1(kBoardName), kBoardWidth, kBoardHeight)
+Form_tableau::Form_tableau(Forms& forms) : Form(forms, QString::fromLatin1(window::kBoard), kBoardWidth, kBoardHeight)
 {
     setKeepsCloseBox(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(editionTitle(edition())));
-    setWindowIcon(boardIcon());
+    setWindowIcon(programIcon());
 
     makeImage(this, QString::fromLatin1(kBackgroundName), kBackgroundPlace,
               backgroundPicture(pixelSize(kBackgroundPlace)));
@@ -74,7 +76,7 @@ Form_tableau::Form_tableau(Forms& forms) : Form(forms, QString::fromLatin1(kBoar
     buildTexts();
     buildButtons();
 
-    m_refresh = addCommand(QString::fromLatin1(kRefreshCommand));
+    m_refresh = addCommand(QString::fromLatin1(window::kBoardRefresh));
     m_refresh->setEnabled(false);
     m_refresh->setAction([this] { refreshLevels(*this); });
 }
@@ -162,7 +164,7 @@ void Form_tableau::shutDown()
 
 void registerBoard(Forms& forms)
 {
-    forms.registerForm(QString::fromLatin1(kBoardName), [](Forms& f) { return new Form_tableau(f); });
+    forms.registerForm(QString::fromLatin1(window::kBoard), [](Forms& f) { return new Form_tableau(f); });
 }
 
 } // namespace kz

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/records.h"
+#include "common/window_names.h"
 #include "forms/forms.h"
 #include "forms/hidden_command.h"
 
@@ -30,11 +31,11 @@ struct Launcher {
     std::array<LaunchStep, 4> steps;
 };
 
-constexpr const char* kTreble = "Form_lecture_sol";
-constexpr const char* kBass = "Form_lecture_Fa";
-constexpr const char* kGrandStaff = "Form_lecture_Piano";
-constexpr const char* kKeys = "Form_armure";
-constexpr const char* kSymbols = "Form_signes_notation";
+constexpr const char* kTreble = window::kTrebleGame;
+constexpr const char* kBass = window::kBassGame;
+constexpr const char* kGrandStaff = window::kGrandStaffGame;
+constexpr const char* kKeys = window::kKeySignatures;
+constexpr const char* kSymbols = window::kSymbols;
 
 constexpr LaunchStep show{Step::Show};
 constexpr LaunchStep run(const char* command) { return {Step::Run, command}; }

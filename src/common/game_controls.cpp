@@ -5,8 +5,6 @@
 #include "common/artwork.h"
 #include "common/edition_text.h"
 #include "forms/form.h"
-#include "forms/forms.h"
-#include "forms/hidden_command.h"
 #include "forms/picture_button.h"
 
 namespace kz {
@@ -81,28 +79,5 @@ PictureButton* makeBackButton(Form* window, const TwipsRect& place)
 }
 
 QString soundSwitchTip(Edition edition) { return kSoundTip.text(edition); }
-
-namespace {
-const QString kBoard = QStringLiteral("Form_tableau");
-}
-
-void refreshBoardLevels(Forms& forms)
-{
-    if (Form* board = forms.get(kBoard)) {
-        if (auto* refresh = board->control<HiddenCommand>(QStringLiteral("Command_fichier")))
-            refresh->setValue(true);
-    }
-}
-
-void returnToBoard(Forms& forms, const QStringList& windowsLeft, bool refreshLevels)
-{
-    if (Form* board = forms.get(kBoard))
-        board->unsetCursor();
-    for (const QString& window : windowsLeft)
-        forms.unload(window);
-    forms.show(kBoard);
-    if (refreshLevels)
-        refreshBoardLevels(forms);
-}
 
 } // namespace kz

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QPixmap>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 #include "forms/edition.h"
@@ -16,7 +15,6 @@ class QWidget;
 namespace kz {
 
 class Form;
-class Forms;
 class PictureButton;
 
 // How a designed label looks: its font, its text colour, an opaque ground or none, where the
@@ -50,13 +48,5 @@ PictureButton* makePlayButton(Form* window, const TwipsRect& place);
 PictureButton* makeBackButton(Form* window, const TwipsRect& place);
 // The sound switch's tool tip in an edition.
 QString soundSwitchTip(Edition edition);
-
-// The board's level refresh (its hidden `Command_fichier`); touching the board loads it hidden.
-void refreshBoardLevels(Forms& forms);
-
-// Every way back to the board: the board's default pointer, the windows left behind unloaded in
-// the given order (the game window first), the board shown, and for the games' Back buttons the
-// board's level refresh.
-void returnToBoard(Forms& forms, const QStringList& windowsLeft, bool refreshLevels);
 
 } // namespace kz

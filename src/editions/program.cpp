@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "board/form_tableau.h"
+#include "common/program_identity.h"
+#include "common/window_names.h"
 #include "forms/platform.h"
 #include "keysig/key_signature_game.h"
 #include "reading/reading_games.h"
@@ -18,11 +20,6 @@ void registerAllForms(Forms& forms)
     symbols::registerSymbolsGame(forms);
 }
 
-const char* editionTitle(Edition edition)
-{
-    return edition == Edition::English ? "Kadenzola Music Theory" : "Kadenzola Solfège";
-}
-
 Program::Program(Edition edition) : m_forms(edition, m_clock, m_random, m_sound, m_records)
 {
     registerAllForms(m_forms);
@@ -32,7 +29,7 @@ void Program::start()
 {
     m_records.ensureFolders();
     m_sound.load();
-    m_forms.show(QStringLiteral("Form_tableau"));
+    m_forms.show(QString::fromLatin1(window::kBoard));
 }
 
 int runProgram(int argc, char** argv, Edition edition)

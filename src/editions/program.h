@@ -12,9 +12,6 @@ namespace kz {
 // Registers every window of the program with the registry.
 void registerAllForms(Forms& forms);
 
-// The window title of each edition.
-const char* editionTitle(Edition edition);
-
 // One edition's parts, on the running application: its records, clock, draw, sound and windows.
 class Program {
 public:

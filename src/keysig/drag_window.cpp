@@ -3,12 +3,13 @@
 #include <QLabel>
 #include <QSet>
 
-#include "board/board_art.h"
+#include "common/board_link.h"
 #include "common/caption_number.h"
 #include "common/game_controls.h"
-#include "common/score_bar.h"
 #include "common/metronome.h"
+#include "common/program_identity.h"
 #include "common/records.h"
+#include "common/score_bar.h"
 #include "common/sound_toggle.h"
 #include "forms/click_label.h"
 #include "forms/flags.h"
@@ -77,7 +78,7 @@ DragWindow::DragWindow(Forms& forms, const DragGameTable& game)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint);
-    setWindowIcon(board::boardIcon());
+    setWindowIcon(programIcon());
     makeImage(this, QStringLiteral("Image3"), m_game.background, dragBackground(pixelSize(m_game.background)));
     auto* rule = new QWidget(this);
     rule->setObjectName(QStringLiteral("Line1"));

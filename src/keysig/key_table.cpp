@@ -1,3 +1,4 @@
+#include "common/window_names.h"
 #include "keysig/key_signature_game.h"
 
 #include "common/key_signatures.h"
@@ -177,7 +178,7 @@ constexpr DragLayout frenchLayout()
 }
 
 const DragGameTable kKeySignatures{
-    .window = "Form_armure",
+    .window = window::kKeySignatures,
     .width = 12015,
     .height = 8220,
     .background = {0, 0, 12000, 6720},

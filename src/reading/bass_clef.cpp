@@ -1,4 +1,5 @@
 #include "common/records.h"
+#include "common/window_names.h"
 #include "reading/clef.h"
 
 namespace kz::reading {
@@ -123,9 +124,9 @@ constexpr DialogLayout kLostFrench{
 ClefTable makeBass()
 {
     return {
-        .window = "Form_lecture_Fa",
-        .wonDialog = "Form_gagner_Fa",
-        .lostDialog = "Form_Perdu_Fa",
+        .window = window::kBassGame,
+        .wonDialog = window::kBassWon,
+        .lostDialog = window::kBassLost,
         .staff = {notation::Clef::Bass, {600, 2415, 8550, 2400}, 4005, 90},
         .rows = kRows,
         .noteLeft = 4845,

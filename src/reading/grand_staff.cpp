@@ -1,4 +1,5 @@
 #include "common/records.h"
+#include "common/window_names.h"
 #include "reading/clef.h"
 
 namespace kz::reading {
@@ -155,9 +156,9 @@ constexpr ChaseParams grandStaffChase()
 }
 
 constexpr ClefTable kGrandStaff{
-    .window = "Form_lecture_Piano",
-    .wonDialog = "Form_gagner_Piano",
-    .lostDialog = "Form_Perdu_piano",
+    .window = window::kGrandStaffGame,
+    .wonDialog = window::kGrandStaffWon,
+    .lostDialog = window::kGrandStaffLost,
     .staff = kBassStaff,
     .rows = kRows,
     .noteLeft = 4770,

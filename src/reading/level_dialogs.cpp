@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/artwork.h"
+#include "common/board_link.h"
 #include "common/game_controls.h"
 #include "common/records.h"
 #include "forms/forms.h"

@@ -3,12 +3,13 @@
 #include <QLabel>
 
 #include "common/artwork.h"
+#include "common/board_link.h"
 #include "common/caption_number.h"
 #include "common/game_controls.h"
-#include "common/score_bar.h"
 #include "common/metronome.h"
 #include "common/notation.h"
 #include "common/records.h"
+#include "common/score_bar.h"
 #include "common/sound_toggle.h"
 #include "forms/flags.h"
 #include "forms/forms.h"

@@ -1,4 +1,5 @@
 #include "common/records.h"
+#include "common/window_names.h"
 #include "reading/clef.h"
 
 namespace kz::reading {
@@ -131,9 +132,9 @@ constexpr ChaseParams trebleChase()
 }
 
 const ClefTable kTreble{
-    .window = "Form_lecture_sol",
-    .wonDialog = "Form_gagner",
-    .lostDialog = "Form_Perdu",
+    .window = window::kTrebleGame,
+    .wonDialog = window::kTrebleWon,
+    .lostDialog = window::kTrebleLost,
     .staff = {notation::Clef::Treble, {780, 2475, 8265, 2400}, 4095, 93.75},
     .rows = kRows,
     .noteLeft = 4845,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/symbol_pictures.h"
+#include "common/window_names.h"
 #include "keysig/drag_game.h"
 #include "symbols/symbol_table.h"
 #include "symbols/symbols_game.h"
@@ -109,7 +110,7 @@ public:
                          .leftLeast = kLeftLeast, .leftRange = kLeftRange, .topLeast = kTopLeast,
                          .topRange = kTopRange, .leftsFirst = true, .showsPlaced = false};
         m_table = {
-            .window = "Form_signes_notation",
+            .window = window::kSymbols,
             .width = 12000,
             .height = 8100,
             .background = {0, 0, 12000, 6720},

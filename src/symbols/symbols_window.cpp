@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "common/game_controls.h"
+#include "common/window_names.h"
 #include "forms/hidden_command.h"
 #include "keysig/drag_artwork.h"
 #include "keysig/name_label.h"
@@ -72,7 +73,7 @@ QString SymbolsWindow::scoreFileOf(const drag::ModeDef& mode) const
 
 void registerSymbolsGame(Forms& forms)
 {
-    forms.registerForm(QStringLiteral("Form_signes_notation"), [](Forms& f) { return new SymbolsWindow(f); });
+    forms.registerForm(QString::fromLatin1(window::kSymbols), [](Forms& f) { return new SymbolsWindow(f); });
 }
 
 } // namespace kz::symbols
