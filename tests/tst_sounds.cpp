@@ -13,8 +13,10 @@
 #include "common/sound_bank.h"
 #include "common/sound_player.h"
 #include "finishing.h"
+#include "fixture/captured_stderr.h"
 
 using namespace kz;
+using kz::test::CapturedStderr;
 
 namespace {
 
@@ -363,7 +365,8 @@ private slots:
     {
         QStringList lines;
         {
-            HeldMessages held;
+            const HeldMessages quiet; // Qt's own multimedia warnings
+            CapturedStderr err;
             {
                 SoundPlayer player;
                 player.load();
@@ -374,7 +377,7 @@ private slots:
                 player.play(999);
                 QTest::qWait(50);
             }
-            lines = held.lines();
+            lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         QVERIFY2(lines.size() == 1, qPrintable(lines.join(QStringLiteral(" | "))));
         QVERIFY2(lines.first().startsWith(QStringLiteral("Kadenzola: no audio output")), qPrintable(lines.first()));

@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/problem_report.h"
 
 namespace kz {
 
@@ -22,8 +23,6 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-void report(const QString& line) { std::fprintf(stderr, "Kadenzola: %s\n", qPrintable(line)); }
 
 // The folder is there afterwards, or what stood in the way.
 std::optional<QString> folderError(const QString& folder)
@@ -112,7 +111,7 @@ std::optional<QByteArray> Records::readStart(const QString& path)
 void Records::keep(const QString& path, const QString& reason)
 {
     m_kept.insert(absolute(path));
-    report(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, reason));
+    reportProblem(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, reason));
 }
 
 bool Records::isKept(const QString& path) const { return m_kept.contains(absolute(path)); }
@@ -126,7 +125,7 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 bool Records::ecrire_nombre(const QString& path, qint64 value)
 {
     if (isKept(path)) {
-        report(QStringLiteral("did not save %1: it could not be read, so it is kept as it is").arg(path));
+        reportProblem(QStringLiteral("did not save %1: it could not be read, so it is kept as it is").arg(path));
         return false;
     }
     const QFileInfo target(path);
@@ -136,13 +135,13 @@ bool Records::ecrire_nombre(const QString& path, qint64 value)
     }
     const QString folder = target.path();
     if (const std::optional<QString> error = folderError(folder)) {
-        report(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
+        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
         return false;
     }
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(formatRecord(value)) >= 0 && file.commit();
     if (!written) {
-        report(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
     }
     return written;
@@ -165,7 +164,7 @@ bool Records::ensureFolders()
     for (const char* name : {"niveaux", "scores"}) {
         const QString folder = QString::fromLatin1(name);
         if (const std::optional<QString> error = folderError(folder)) {
-            report(QStringLiteral("cannot create the folder %1 in %2: %3")
+            reportProblem(QStringLiteral("cannot create the folder %1 in %2: %3")
                        .arg(folder, QFileInfo(folder).absolutePath(), *error));
             ready = false;
         }

@@ -3,6 +3,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "common/problem_report.h"
 #include "common/sound_player.h"
 
 namespace kz {
@@ -51,7 +52,7 @@ void SoundBank::reportLoadError(int number)
     if (m_loadErrorReported)
         return;
     m_loadErrorReported = true;
-    qWarning("Kadenzola: cannot load the sound %s; it stays silent", qPrintable(soundResource(number)));
+    reportProblem(QStringLiteral("cannot load the sound %1; it stays silent").arg(soundResource(number)));
 }
 
 } // namespace kz

@@ -5,6 +5,7 @@
 
 #include "common/held_messages.h"
 #include "common/note_sounds.h"
+#include "common/problem_report.h"
 #include "common/sound_bank.h"
 
 namespace kz {
@@ -55,8 +56,8 @@ void SoundPlayer::openOutput(const QList<int>& numbers)
 {
     QString reason;
     if (!findAudioOutput(&reason)) {
-        qWarning("Kadenzola: no audio output%s; the program runs silent",
-                 reason.isEmpty() ? "" : qPrintable(QStringLiteral(" (%1)").arg(reason)));
+        reportProblem(QStringLiteral("no audio output%1; the program runs silent")
+                          .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
         m_output = Output::Silent;
         return;
     }

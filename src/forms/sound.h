@@ -17,9 +17,4 @@ public:
     virtual void play(int number) = 0;
 };
 
-class SilentSound final : public Sound {
-public:
-    void play(int) override {}
-};
-
 } // namespace kz

@@ -11,8 +11,10 @@
 #include "forms/geometry.h"
 #include "keysig/drop_zone.h"
 
-// The values by which one drag game differs from another. The engine (DragWindow) reads them;
-// the key-signature game and the symbols games are each one table of them.
+// The drag engine lives in this folder beside the key-signature game, its first table; the
+// symbols game (src/symbols) builds on it with a table of its own. These are the values by which
+// one drag game differs from another: the engine (DragWindow) reads them, and each game is one
+// table of them.
 namespace kz::drag {
 
 // A name label the learner drags, and the pictures that accept it, tried in order.

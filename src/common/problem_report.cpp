@@ -1,0 +1,14 @@
+#include "common/problem_report.h"
+
+#include <cstdio>
+
+namespace kz {
+
+void reportProblem(const QString& line)
+{
+    const QByteArray text = QStringLiteral("Kadenzola: %1\n").arg(line).toLocal8Bit();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace kz
