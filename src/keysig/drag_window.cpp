@@ -27,11 +27,9 @@ namespace kz::drag {
 namespace {
 
 constexpr EditionText kTimeHeading{"TIME :", "TEMPS :"};
-constexpr EditionText kBestHeading{"HIGH SCORE :", "MEILLEUR SCORE :"};
 
 // The end panel: its static headings, the words around the time, and the run-time lines as
 // designed (replaced at every end).
-constexpr EditionText kEndHeading{"End of the game", "Fin du jeu"};
 constexpr EditionText kFinalHeading{"Final score", "Score total"};
 constexpr EditionText kTimeBefore{"Elapsed time :", "Temps écoulé :"};
 constexpr EditionText kTimeAfter{" seconds", " secondes"};
@@ -105,7 +103,7 @@ void DragWindow::buildScoreBar()
     makeLabel(this, QStringLiteral("Label_titre_temps_restant"), kTimeHeading.text(e), m_layout.timeHeading,
               scoreStyle(m_game.headingsOnWhite));
     m_time = makeLabel(this, QStringLiteral("Text_temps"), QStringLiteral("0"), m_layout.time, scoreStyle(false));
-    makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestHeading.text(e), m_layout.bestHeading,
+    makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestScoreHeading.text(e), m_layout.bestHeading,
               scoreStyle(m_game.headingsOnWhite));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle(true));
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading, scoreStyle(true));
@@ -179,7 +177,7 @@ void DragWindow::buildEndPanel()
     m_endPanel->setPalette(white);
     placeTwips(m_endPanel, m_layout.endPanel);
     m_endPanel->hide();
-    makePanelLine(m_endPanel, kEndHeadingLine, kEndHeading.text(e));
+    makePanelLine(m_endPanel, kEndHeadingLine, kEndOfGameHeading.text(e));
     m_scoreLine = makePanelLine(m_endPanel, kScoreLine, QString::fromLatin1(kScoreBefore) + QStringLiteral(" 550"));
     m_timeLine = makePanelLine(m_endPanel, kTimeLine,
                                kTimeBefore.text(e) + QStringLiteral(" 120") + kTimeAfter.text(e));

@@ -98,6 +98,25 @@ struct WindowLayout {
     TwipsRect metronome;    // Metronome_stop
 };
 
+// The French score bar fits its longer headings: the time and lives headings wider, what follows
+// them further right, the best score's heading wider to the left, the points and best score
+// further right. Each keeps its Top.
+constexpr WindowLayout withFrenchScoreBar(WindowLayout l)
+{
+    l.timeHeading.width = 2340;
+    l.time.left = 2820;
+    l.livesHeading.width = 840;
+    l.livesLefts[0] = 1320;
+    l.livesLefts[1] = 1620;
+    l.livesLefts[2] = 1920;
+    l.points.left = 8700;
+    l.points.width = 660;
+    l.bestHeading.left = 6120;
+    l.bestHeading.width = 2460;
+    l.best.left = 8700;
+    return l;
+}
+
 // A level-won or level-lost dialog, in one edition.
 struct DialogLayout {
     int width;

@@ -99,17 +99,8 @@ constexpr WindowLayout kEnglish{
 // The French score bar fits its longer headings; its chase result stands higher.
 constexpr WindowLayout frenchLayout()
 {
-    WindowLayout l = kEnglish;
-    l.timeHeading.width = 2340;
-    l.time.left = 2820;
-    l.livesHeading.width = 840;
-    l.livesLefts[0] = 1320;
-    l.livesLefts[1] = 1620;
-    l.livesLefts[2] = 1920;
+    WindowLayout l = withFrenchScoreBar(kEnglish);
     l.scoreHeading.left = 7500;
-    l.points = {8700, 420, 660, 375};
-    l.bestHeading = {6120, 780, 2460, 375};
-    l.best.left = 8700;
     l.endResult.top = 1440;
     return l;
 }

@@ -51,8 +51,6 @@ constexpr AnswerPicture kAnswerPictures[kNoteNameCount] = {
 constexpr EditionText kLevelTitle{"LEVEL %1", "NIVEAU %1"};
 constexpr EditionText kTimeHeading{"TIME REMAINING :", "TEMPS RESTANT :"};
 constexpr EditionText kLivesHeading{"LIVES :", "VIES :"};
-constexpr EditionText kBestHeading{"HIGH SCORE :", "MEILLEUR SCORE :"};
-constexpr EditionText kEndHeading{"End of the game", "Fin du jeu"};
 constexpr EditionText kEndVerdict{"New score", "Nouveau score"};
 
 constexpr int kCountdownMs = 1000;
@@ -127,11 +125,11 @@ void ReadingWindow::buildScoreBar()
     makeLabel(this, QStringLiteral("Label7"), QStringLiteral("SCORE :"), m_layout.scoreHeading,
               scoreStyle(true, Qt::AlignRight));
     m_points = makeLabel(this, QStringLiteral("Text_points"), QStringLiteral("0"), m_layout.points, scoreStyle());
-    m_bestHeading = makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestHeading.text(e),
+    m_bestHeading = makeLabel(this, QStringLiteral("Label_titre_best_score"), kBestScoreHeading.text(e),
                               m_layout.bestHeading, scoreStyle(true, Qt::AlignRight));
     m_best = makeLabel(this, QStringLiteral("Label_best_score"), QStringLiteral("0"), m_layout.best, scoreStyle());
     m_endLabels = {
-        makeLabel(this, QStringLiteral("Label_fin_du_jeu"), kEndHeading.text(e), m_layout.endHeading,
+        makeLabel(this, QStringLiteral("Label_fin_du_jeu"), kEndOfGameHeading.text(e), m_layout.endHeading,
                   clearStyle(11.25, true, kPureBlack)),
         makeLabel(this, QStringLiteral("Label_fin_du_jeu_score"), kEndVerdict.text(e), m_layout.endVerdict,
                   clearStyle(11.25, true, kPureBlack)),

@@ -81,16 +81,7 @@ constexpr WindowLayout kEnglish{
 // The French edition moves a few controls to fit its texts.
 constexpr WindowLayout frenchLayout()
 {
-    WindowLayout l = kEnglish;
-    l.timeHeading.width = 2340;
-    l.time.left = 2820;
-    l.livesHeading.width = 840;
-    l.livesLefts[0] = 1320;
-    l.livesLefts[1] = 1620;
-    l.livesLefts[2] = 1920;
-    l.points = {8700, 360, 660, 375};
-    l.bestHeading = {6120, 720, 2460, 375};
-    l.best.left = 8700;
+    WindowLayout l = withFrenchScoreBar(kEnglish);
     l.endHeading.top = 840;
     l.endVerdict.top = 1260;
     l.endResult.top = 1680;
