@@ -54,8 +54,8 @@ class ReadingDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The level file after a win, for every saved value and won level; the Part's table first,
-    // then the values it has no cell for.
+    // The level file after a win, for every saved value and won level: the progress table's cells
+    // first, then the values it has no cell for.
     void progressAfterAWin_data()
     {
         QTest::addColumn<QByteArray>("saved");

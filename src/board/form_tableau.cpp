@@ -111,21 +111,21 @@ void Form_tableau::buildTexts()
 
 void Form_tableau::buildButtons()
 {
-    for (const BoardButton& spec : boardButtons()) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const BoardButton& def : boardButtons()) {
+        const QString name = QString::fromLatin1(def.name);
         const QSize size = pixelSize({0, 0, kButtonWidth, kButtonHeight});
-        const QPixmap normal = buttonPicture(spec.picture, false, size);
-        const QPixmap pressed = buttonPicture(spec.picture, true, size);
+        const QPixmap normal = buttonPicture(def.picture, false, size);
+        const QPixmap pressed = buttonPicture(def.picture, true, size);
         m_spares.insert(name + QLatin1Char('a'), normal);
         m_spares.insert(name + QLatin1Char('b'), pressed);
 
-        const QString tip = QString::fromUtf8(byEdition(edition(), spec.englishTip, spec.frenchTip));
+        const QString tip = QString::fromUtf8(byEdition(edition(), def.englishTip, def.frenchTip));
         auto* button =
-            makePictureButton(this, name, {spec.left, kButtonTop, kButtonWidth, kButtonHeight}, normal, pressed, tip);
-        if (spec.panel) {
-            connect(button, &PictureButton::clicked, this, [this, spec] {
-                showPanel(QString::fromLatin1(spec.panel));
-                if (spec.refreshesLevels)
+            makePictureButton(this, name, {def.left, kButtonTop, kButtonWidth, kButtonHeight}, normal, pressed, tip);
+        if (def.panel) {
+            connect(button, &PictureButton::clicked, this, [this, def] {
+                showPanel(QString::fromLatin1(def.panel));
+                if (def.refreshesLevels)
                     m_refresh->setValue(true);
             });
         } else {
