@@ -4,6 +4,7 @@
 
 #include "common/artwork.h"
 #include "common/edition_text.h"
+#include "common/notation.h"
 #include "forms/form.h"
 #include "forms/picture_button.h"
 
@@ -37,11 +38,11 @@ QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, 
     return image;
 }
 
-QLabel* makeOverhangingImage(QWidget* parent, const QString& name, const TwipsRect& place, int overhang,
-                             const QPixmap& picture)
+QLabel* makeNoteImage(QWidget* parent, const QString& name, int left, int top, const QPixmap& picture)
 {
-    QLabel* image = makeImage(parent, name, place, picture);
-    setOverhang(image, overhang);
+    constexpr int side = notation::kNotePictureTwips;
+    QLabel* image = makeImage(parent, name, {left, top, side, side}, picture);
+    setOverhang(image, notation::kNoteOverhangPixels);
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     return image;
 }

@@ -32,11 +32,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
 
 // An image control showing one picture (or none yet).
 QLabel* makeImage(QWidget* parent, const QString& name, const TwipsRect& place, const QPixmap& picture = {});
-// An image control whose picture reaches `overhang` pixels above and below its place (a note
-// picture); its place in twips stays the frame. It lets clicks through, so the part past its
-// frame never takes a click meant for a control beneath.
-QLabel* makeOverhangingImage(QWidget* parent, const QString& name, const TwipsRect& place, int overhang,
-                             const QPixmap& picture = {});
+// A note picture's image control (a note, or a chase ghost carrying one): a frame of the note
+// pictures' side at `left`, `top`, whose picture reaches past it above and below; its place in
+// twips stays the frame. It lets clicks through, so the part past its frame never takes a click
+// meant for a control beneath.
+QLabel* makeNoteImage(QWidget* parent, const QString& name, int left, int top, const QPixmap& picture = {});
 
 // A picture button with its normal and pressed pictures and the program's pointer.
 PictureButton* makePictureButton(Form* form, const QString& name, const TwipsRect& place, const QPixmap& normal,

@@ -59,7 +59,6 @@ QLabel* makePanelLine(QWidget* panel, const PanelLine& line, const QString& capt
                      {font, kPureBlack, std::nullopt, Qt::AlignHCenter});
 }
 
-
 // A picture control's border takes one pixel on each side of its picture.
 QSize pictureSize(const PictureDef& def)
 {

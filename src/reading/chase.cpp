@@ -72,12 +72,13 @@ void Chase::buildSprites()
         // A holder shows its ledger lines as the first row that takes it carries them.
         QLabel*& holder = m_holders[int(note.holder)];
         if (!holder)
-            holder = makeGhostImage(kHolderNames[int(note.holder)], chase.startLeft, top, m_rowPictures[row]);
+            holder = makeNoteImage(&m_window, QString::fromUtf8(kHolderNames[int(note.holder)]), chase.startLeft, top,
+                                   m_rowPictures[row]);
     }
     // A holder that no row of this clef takes stays without a picture.
     for (int h = 1; h < int(m_holders.size()); ++h) {
         if (!m_holders[h])
-            m_holders[h] = makeGhostImage(kHolderNames[h], chase.startLeft, top);
+            m_holders[h] = makeNoteImage(&m_window, QString::fromUtf8(kHolderNames[h]), chase.startLeft, top);
         m_holders[h]->hide();
     }
     const QSize side = pixelSize(square(0, 0));
@@ -89,7 +90,7 @@ void Chase::buildSprites()
     m_mouthOpen->hide();
 
     // Pacman has no picture until the mouth first moves.
-    m_ghost = makeGhostImage("Image_pacman", chase.setUpLeft, top);
+    m_ghost = makeNoteImage(&m_window, QStringLiteral("Image_pacman"), chase.setUpLeft, top);
     m_pacman = makeImage(&m_window, QStringLiteral("Image_bigman_stop"),
                          square(chase.setUpLeft + chase.pacmanBehind, chase.pacmanDesignTop.value_or(top)));
     for (QLabel* sprite : {m_ghost, m_pacman}) {
@@ -98,12 +99,6 @@ void Chase::buildSprites()
         // clicks go through to the button.
         sprite->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-}
-
-QLabel* Chase::makeGhostImage(const char* name, int left, int top, const QPixmap& picture)
-{
-    return makeOverhangingImage(&m_window, QString::fromUtf8(name), square(left, top), notation::kNoteOverhangPixels,
-                                picture);
 }
 
 int Chase::staffLeft() const { return m_clef.staff.place.left; }

@@ -59,8 +59,6 @@ public:
 
 private:
     void buildSprites();
-    // A ghost sprite or holder: its picture is a note's, reaching past its frame like the notes'.
-    QLabel* makeGhostImage(const char* name, int left, int top, const QPixmap& picture = {});
     // The placement shared by a turn and a re-show: the target marked, the ghost on its line with
     // Pacman behind it at the start line, both shown, the pitch sounded.
     void send(int row);

@@ -57,7 +57,7 @@ constexpr int kCountdownMs = 1000;
 
 constexpr int kWonThreshold = 200;
 constexpr int kRightPoints = 10;
-constexpr int kNoteSide = 480;
+constexpr int kLifeSide = 480;
 
 LabelStyle clearStyle(double points, bool bold, const QColor& ink, bool wraps = false)
 {
@@ -95,9 +95,8 @@ void ReadingWindow::buildPictures()
     for (int row = 0; row < int(m_clef.rows.size()); ++row) {
         const NoteRow& note = m_clef.rows[row];
         const QColor& body = note.landmark ? kPureRed : kPureBlack;
-        QLabel* image = makeOverhangingImage(
-            this, QStringLiteral("Image_note(%1)").arg(row), {m_clef.noteLeft, note.top, kNoteSide, kNoteSide},
-            notation::kNoteOverhangPixels, ghostNotePicture(m_clef.staffOf(row), note.step, note.top, body));
+        QLabel* image = makeNoteImage(this, QStringLiteral("Image_note(%1)").arg(row), m_clef.noteLeft, note.top,
+                                      ghostNotePicture(m_clef.staffOf(row), note.step, note.top, body));
         image->hide();
         m_notes.append(image);
     }
@@ -118,7 +117,7 @@ void ReadingWindow::buildScoreBar()
     m_livesHeading = makeLabel(this, QStringLiteral("Label_text_vies"), kLivesHeading.text(e), m_layout.livesHeading,
                                scoreStyle());
     for (int i = 0; i < 3; ++i) {
-        const TwipsRect place = at(m_layout.livesLefts[i], m_layout.livesTop, kNoteSide);
+        const TwipsRect place = at(m_layout.livesLefts[i], m_layout.livesTop, kLifeSide);
         m_lives.append(makeImage(this, QStringLiteral("Image_vie%1").arg(i + 1), place,
                                  artwork::lifeIcon(pixelSize(place))));
     }
