@@ -15,6 +15,9 @@
 #include "reading/clef.h"
 #include "reading/reading_window.h"
 
+// Tests take a game's clef table as a data column.
+Q_DECLARE_METATYPE(const kz::reading::ClefTable*)
+
 namespace kz::test {
 
 // The first and last pixel rows of a note picture's head: the painted run down its middle column

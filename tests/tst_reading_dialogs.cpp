@@ -5,7 +5,10 @@
 
 using namespace kz;
 using namespace kz::reading;
+using kz::test::ReadingGame;
+using kz::test::TestEnv;
 using kz::test::TrebleGame;
+using kz::test::gameOf;
 
 namespace {
 
@@ -280,6 +283,48 @@ private slots:
         QVERIFY(second && second->isVisible());
         QCOMPARE(second->control<QLabel>("Label3")->text(), QStringLiteral("The first level was not reached!"));
         QCOMPARE(second->control<QLabel>("Label1")->text(), QStringLiteral("Do you want to play again?"));
+    }
+
+    // A learner may minimise the game during a level, or the board before it; whichever window a
+    // dialog's button shows must come back in its normal state and in front, or a window manager
+    // without a taskbar leaves nothing of the program on screen.
+    void aWindowShownByADialogComesBackFromMinimised_data()
+    {
+        QTest::addColumn<const ClefTable*>("clef");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("boardComesBack");
+        for (const ClefTable* clef : {&trebleClef(), &bassClef(), &grandStaff()}) {
+            QTest::addRow("%s Yes", clef->wonDialog) << clef << 200 << "Image_oui" << false;
+            QTest::addRow("%s No", clef->wonDialog) << clef << 200 << "Image_non" << false;
+            QTest::addRow("%s Yes", clef->lostDialog) << clef << 199 << "Image_oui" << false;
+            QTest::addRow("%s No", clef->lostDialog) << clef << 199 << "Image_non" << true;
+        }
+    }
+    void aWindowShownByADialogComesBackFromMinimised()
+    {
+        QFETCH(const ClefTable*, clef);
+        QFETCH(int, points);
+        QFETCH(QString, button);
+        QFETCH(bool, boardComesBack);
+        const std::unique_ptr<ReadingGame> game = gameOf(*clef);
+        // The board hides itself as it launches the game; minimised first, it stays so.
+        game->board()->showMinimized();
+        game->board()->hide();
+        game->launch(1);
+        game->play();
+        game->window()->showMinimized();
+        QVERIFY(game->window()->isMinimized());
+        game->control("Text_points")->setText(QString::number(points));
+        game->env.advance(60000);
+        const QString dialog = QString::fromUtf8(points >= 200 ? clef->wonDialog : clef->lostDialog);
+        QVERIFY(game->dialog(dialog));
+        TestEnv::click(game->dialog(dialog)->control<QWidget>(button));
+        QWidget* back = boardComesBack ? static_cast<QWidget*>(game->board()) : game->window();
+        QVERIFY(back->isVisible());
+        QVERIFY2(!(back->windowState() & Qt::WindowMinimized), "the window came back minimised");
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), back);
     }
 
     // The dialogs' picture buttons bear Yes and No, or Oui and Non, and press like every button.

@@ -11,8 +11,6 @@ using namespace kz::reading;
 using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
-Q_DECLARE_METATYPE(const kz::reading::ClefTable*)
-
 namespace {
 
 using enum NoteName;

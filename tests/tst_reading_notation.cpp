@@ -16,8 +16,6 @@ using kz::reading::ClefTable;
 using kz::reading::grandStaff;
 using kz::reading::trebleClef;
 
-Q_DECLARE_METATYPE(const ClefTable*)
-
 namespace {
 
 bool dark(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 160 && qGray(image.pixel(x, y)) < 90; }

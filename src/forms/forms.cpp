@@ -52,6 +52,9 @@ Form* Forms::get(const QString& name)
 void Forms::show(const QString& name)
 {
     if (Form* form = get(name)) {
+        // A window hidden while minimised would come back minimised, and a window manager without
+        // a taskbar would then leave nothing of the program on screen.
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
         form->show();
         form->raise();
         form->activateWindow();

@@ -49,6 +49,7 @@ public:
 
     Form* loaded(const QString& name) const;
     bool isLoaded(const QString& name) const { return loaded(name) != nullptr; }
+    // Shows the window in its normal state, raised and active, loading it first if need be.
     void show(const QString& name);
     void hide(const QString& name);
     // Switches the window's timers off, hides it and forgets it; the widget is deleted later, so
