@@ -1,4 +1,6 @@
 #include <QImage>
+#include <algorithm>
+#include <climits>
 #include <QtTest>
 
 #include "common/symbol_pictures.h"
@@ -37,23 +39,105 @@ QRect inkBox(const QImage& image)
     return box;
 }
 
-int inkWidthOfRow(const QImage& image, int y)
+// The ink pixels of row `y`, counting only the columns from `left` to `right`.
+int inkWidthOfRow(const QImage& image, int y, int left = 0, int right = INT_MAX)
 {
     int width = 0;
-    for (int x = 0; x < image.width(); ++x)
+    for (int x = std::max(left, 0); x <= std::min(right, image.width() - 1); ++x)
         width += isInk(image.pixel(x, y));
     return width;
 }
 
-int longestInkRunOfColumn(const QImage& image, int x)
+// A vertical stroke of ink in one column.
+struct Stroke {
+    int top = 0;
+    int bottom = -1;
+    int length() const { return bottom - top + 1; }
+};
+
+Stroke longestStrokeOfColumn(const QImage& image, int x)
 {
-    int longest = 0;
-    int run = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        run = isInk(image.pixel(x, y)) ? run + 1 : 0;
-        longest = std::max(longest, run);
+    Stroke longest;
+    int top = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        const bool ink = y < image.height() && isInk(image.pixel(x, y));
+        if (ink && top < 0)
+            top = y;
+        if (!ink && top >= 0) {
+            if (y - top > longest.length())
+                longest = {top, y - 1};
+            top = -1;
+        }
     }
     return longest;
+}
+
+// The widest ink in the rows near row `y`, counting only the columns near column `x`.
+int widestInkNear(const QImage& image, int x, int y, int rows, int columns)
+{
+    int widest = 0;
+    for (int row = std::max(0, y - rows); row <= std::min(image.height() - 1, y + rows); ++row)
+        widest = std::max(widest, inkWidthOfRow(image, row, x - columns, x + columns));
+    return widest;
+}
+
+struct Stem {
+    int x = 0;
+    bool up = false; // its head at its bottom end
+};
+
+// A stem is a run of columns each holding a vertical stroke of ink at least two fifths as tall as
+// the sign; its head sits at the end where the ink spreads wide, the other end being the stem
+// alone. A head is about a quarter as tall and a third as wide as its stem is long.
+QList<Stem> stemsOf(const QImage& image)
+{
+    const QRect box = inkBox(image);
+    QList<Stem> stems;
+    Stroke stroke;
+    int strokeX = -1;
+    for (int x = box.left(); x <= box.right() + 1; ++x) {
+        const Stroke column = x <= box.right() ? longestStrokeOfColumn(image, x) : Stroke{};
+        if (column.length() >= box.height() * 2 / 5) {
+            if (column.length() > stroke.length()) {
+                stroke = column;
+                strokeX = x;
+            }
+        } else if (strokeX >= 0) {
+            const int rows = stroke.length() / 4;
+            const int columns = stroke.length() / 3;
+            const int atTop = widestInkNear(image, strokeX, stroke.top, rows, columns);
+            const int atBottom = widestInkNear(image, strokeX, stroke.bottom, rows, columns);
+            stems.append({strokeX, atBottom > atTop});
+            stroke = {};
+            strokeX = -1;
+        }
+    }
+    return stems;
+}
+
+// The lowest mark under the middle of a sign: the rows of the first ink met going up from the
+// sign's bottom through its five middle columns, and whether white parts it from more ink above.
+struct Mark {
+    Stroke rows;
+    bool apartFromInkAbove = false;
+};
+
+Mark lowestMarkAtMiddle(const QImage& image)
+{
+    const QRect box = inkBox(image);
+    const auto inkInRow = [&](int y) { return inkWidthOfRow(image, y, box.center().x() - 2, box.center().x() + 2) > 0; };
+    int y = box.bottom();
+    while (y >= box.top() && !inkInRow(y))
+        --y;
+    Mark mark;
+    mark.rows.bottom = y;
+    while (y >= box.top() && inkInRow(y))
+        --y;
+    mark.rows.top = y + 1;
+    while (y >= box.top() && !inkInRow(y))
+        --y;
+    mark.apartFromInkAbove = y >= box.top();
+    return mark;
 }
 
 QImage pictureOf(Sign sign, const QColor& ink = Qt::black, QSize size = kNoteSize)
@@ -155,39 +239,44 @@ private slots:
     }
 
     // A slur ties two notes with stems down under an arc; a triplet groups three notes with stems
-    // up over an arc and the figure 3, which reach the bottom of the sign at its middle.
-    void slurAndTripletByTheirNotesAndArc_data()
+    // up over an arc and the figure 3. The figure is a mark of its own under the arc's middle, at
+    // the bottom of the sign, a sixth of its height at least, with white between it and the arc:
+    // the thin arc alone is not a figure.
+    void slurAndTripletByTheirStemsAndFigure_data()
     {
         QTest::addColumn<int>("sign");
         QTest::addColumn<int>("stems");
-        QTest::addColumn<bool>("figureBelow");
-        QTest::newRow("slur") << int(Sign::Slur) << 2 << false;
-        QTest::newRow("triplet") << int(Sign::Triplet) << 3 << true;
+        QTest::addColumn<bool>("stemsUp");
+        QTest::addColumn<bool>("figure");
+        QTest::newRow("slur") << int(Sign::Slur) << 2 << false << false;
+        QTest::newRow("triplet") << int(Sign::Triplet) << 3 << true << true;
     }
-    void slurAndTripletByTheirNotesAndArc()
+    void slurAndTripletByTheirStemsAndFigure()
     {
         QFETCH(int, sign);
         QFETCH(int, stems);
-        QFETCH(bool, figureBelow);
+        QFETCH(bool, stemsUp);
+        QFETCH(bool, figure);
         const QSize size(121, 70);
         const QImage image = pictureOf(Sign(sign), Qt::black, size);
         const QRect box = inkBox(image);
-        // A stem is a run of columns each holding a vertical stroke of ink at least two fifths as
-        // tall as the sign.
-        int found = 0;
-        bool inStem = false;
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const bool stem = longestInkRunOfColumn(image, x) >= box.height() * 2 / 5;
-            found += stem && !inStem;
-            inStem = stem;
+        const QList<Stem> found = stemsOf(image);
+        QCOMPARE(found.size(), stems);
+        for (const Stem& stem : found) {
+            QVERIFY2(stem.up == stemsUp, qPrintable(QStringLiteral("the stem at column %1 points %2")
+                                                        .arg(stem.x)
+                                                        .arg(stem.up ? QStringLiteral("up") : QStringLiteral("down"))));
         }
-        QCOMPARE(found, stems);
-        bool bottomAtMiddle = false;
-        for (int x = box.center().x() - 2; x <= box.center().x() + 2; ++x) {
-            for (int y = box.bottom() - box.height() / 5; y <= box.bottom(); ++y)
-                bottomAtMiddle |= isInk(image.pixel(x, y));
-        }
-        QCOMPARE(bottomAtMiddle, figureBelow);
+        const Mark mark = lowestMarkAtMiddle(image);
+        const bool aFigure =
+            mark.rows.bottom == box.bottom() && mark.rows.length() >= box.height() / 6 && mark.apartFromInkAbove;
+        QVERIFY2(aFigure == figure, qPrintable(QStringLiteral("the lowest mark at the middle: rows %1 to %2 of %3 to %4, %5")
+                                                   .arg(mark.rows.top)
+                                                   .arg(mark.rows.bottom)
+                                                   .arg(box.top())
+                                                   .arg(box.bottom())
+                                                   .arg(mark.apartFromInkAbove ? QStringLiteral("apart from the ink above")
+                                                                               : QStringLiteral("nothing apart above"))));
     }
 
     // A picture is painted once and shared by every control that shows it.
