@@ -4,16 +4,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/problem_report.h"
+#include "common/record_lock.h"
 
 namespace kz {
 
 namespace {
+
+// Far longer than any save takes; past it another program is stuck while saving, and this save
+// gives way rather than stall the game.
+constexpr std::chrono::seconds kLockPatience(5);
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
 constexpr qsizetype kRecordStartBytes = 4096;
@@ -24,17 +30,25 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The folder is there afterwards, or what stood in the way.
+bool isFolder(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folder is there afterwards, or what stood in the way. One that another program creates at
+// the same moment is there as well.
 std::optional<QString> folderError(const QString& folder)
 {
-    if (folder.isEmpty() || folder == QLatin1String(".") || QFileInfo(folder).isDir())
-        return std::nullopt;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+    const QByteArray name = QFile::encodeName(folder);
+    if (folder.isEmpty() || isFolder(name) || ::mkdir(name.constData(), 0777) == 0)
         return std::nullopt;
     const int error = errno;
-    if (error == EEXIST)
-        return QStringLiteral("something that is not a folder is in its place");
-    return systemError(error);
+    if (error != EEXIST)
+        return systemError(error);
+    if (isFolder(name))
+        return std::nullopt;
+    return QStringLiteral("something that is not a folder is in its place");
 }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -124,20 +138,6 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 
 bool Records::ecrire_nombre(const QString& path, qint64 value)
 {
-    if (isKept(path)) {
-        reportProblem(QStringLiteral("did not save %1: it could not be read, so it is kept as it is").arg(path));
-        return false;
-    }
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        keep(path, QStringLiteral("not a regular file"));
-        return false;
-    }
-    const QString folder = target.path();
-    if (const std::optional<QString> error = folderError(folder)) {
-        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
-        return false;
-    }
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(formatRecord(value)) >= 0 && file.commit();
     if (!written) {
@@ -149,6 +149,18 @@ bool Records::ecrire_nombre(const QString& path, qint64 value)
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
 {
+    if (isKept(path))
+        return false;
+    const QString folder = QFileInfo(path).path();
+    if (const std::optional<QString> error = folderError(folder)) {
+        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
+        return false;
+    }
+    RecordLock lock(folder);
+    if (const std::optional<QString> error = lock.acquire(kLockPatience)) {
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
+        return false;
+    }
     const std::optional<QByteArray> bytes = readStart(path);
     if (!bytes)
         return false;
