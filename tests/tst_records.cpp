@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +188,37 @@ private slots:
         const QString said = err.text();
         QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("folder scores")), qPrintable(said)); // the real cause
+    }
+
+    // A save whose bytes did not all reach the disk never takes the record's place: a file-size
+    // limit, which binds root too, stops the write as a full disk does.
+    void writeStoppedShortKeepsTheOldRecordAndSaysSo_data()
+    {
+        QTest::addColumn<rlim_t>("room"); // bytes a file may hold; the new record takes nine
+        QTest::newRow("at the first byte") << rlim_t(0);
+        QTest::newRow("part-way") << rlim_t(4);
+    }
+    void writeStoppedShortKeepsTheOldRecordAndSaysSo()
+    {
+        QFETCH(rlim_t, room);
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess child;
+        QVERIFY(child.start([room] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            Records records;
+            return records.writeIfHigher(RecordFile::scoreSol, 1234567) ? 1 : 0;
+        }));
+        QCOMPARE(child.wait(10s), 0);
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("3\r\n"));
+        const QStringList left = QDir(env.path("scores")).entryList({QStringLiteral("sol.txt*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("sol.txt")}); // nothing half-written left behind
+        const QString said = child.errorOutput();
+        const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: ") + cause), qPrintable(said));
     }
 
     // Two programs saving one record at once, each going up: a watcher never sees the record go

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -49,6 +48,44 @@ std::optional<QString> folderError(const QString& folder)
     if (isFolder(name))
         return std::nullopt;
     return QStringLiteral("something that is not a folder is in its place");
+}
+
+// Writes every byte, going on after a short write; 0, or why the rest could not be written.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        written += put;
+    }
+    return 0;
+}
+
+// Puts `bytes` in `target`'s place atomically: they go to a new file beside it, which replaces it
+// only once every byte is on the disk. 0, or why the target was left as it was. Both names are
+// relative, so the working folder's own name is never decoded. The new file's name is fixed, so
+// the caller holds the folder's lock.
+int replaceWhole(const QByteArray& target, const QByteArray& bytes)
+{
+    const QByteArray temporary = target + ".new";
+    ::unlink(temporary.constData()); // left behind by a program killed while saving
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) // a full disk may refuse the bytes only now
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temporary.constData());
+    return error;
 }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -138,13 +175,11 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 
 bool Records::ecrire_nombre(const QString& path, qint64 value)
 {
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(formatRecord(value)) >= 0 && file.commit();
-    if (!written) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
+    if (const int error = replaceWhole(QFile::encodeName(path), formatRecord(value))) {
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, systemError(error)));
+        return false;
     }
-    return written;
+    return true;
 }
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)

@@ -77,7 +77,8 @@ public:
 
 private:
     // Rewrites a record whole and atomically, without looking at what it holds: only under the
-    // folder's lock, once the record was read.
+    // folder's lock, once the record was read. The old file stays whole unless every byte of the
+    // new one reached the disk.
     bool ecrire_nombre(const QString& path, qint64 value);
     // The bytes at the start of a record, empty when it is missing; nothing when it exists but
     // cannot be read.
