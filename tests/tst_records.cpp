@@ -1,9 +1,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,6 +222,29 @@ private slots:
         const QString said = child.errorOutput();
         const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
         QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: ") + cause), qPrintable(said));
+    }
+
+    // Records are relative to the working folder, so its name never has to be decoded: a name
+    // that is not UTF-8 saves like any other.
+    void savesInAFolderWhoseNameIsNotUtf8()
+    {
+        TestEnv env(Edition::English, false);
+        const std::filesystem::path folder("caf\xE9");
+        QVERIFY(std::filesystem::create_directory(folder));
+        QCOMPARE(::chdir(folder.c_str()), 0);
+        const auto back = qScopeGuard([&] {
+            (void)::chdir("..");
+            std::filesystem::remove_all(folder);
+        });
+        CapturedStderr err;
+        Records records;
+        QVERIFY(records.ensureFolders());
+        QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 3));
+        QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 4));
+        QCOMPARE(records.lire_nombre(RecordFile::niveauSol, kDefaultLevel), 4);
+        QCOMPARE(err.text(), QString());
+        std::ifstream saved(RecordFile::niveauSol, std::ios::binary);
+        QCOMPARE(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(saved), {})), QByteArray("4\r\n"));
     }
 
     // Two programs saving one record at once, each going up: a watcher never sees the record go
