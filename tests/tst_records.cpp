@@ -1,17 +1,29 @@
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/record_lock.h"
 #include "common/records.h"
 #include "drag_fixture.h"
 #include "fixture/captured_stderr.h"
+#include "fixture/child_process.h"
 #include "fixture/test_env.h"
 #include "reading_fixture.h"
 
 using namespace kz;
 using kz::test::CapturedStderr;
+using kz::test::ChildProcess;
 using kz::test::TestEnv;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -111,7 +123,7 @@ private slots:
         QFETCH(qint64, value);
         QFETCH(QByteArray, bytes);
         TestEnv env(Edition::English, false);
-        QVERIFY(env.records().ecrire_nombre(RecordFile::scoreSol, value));
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, value));
         QCOMPARE(env.readFile(RecordFile::scoreSol), bytes);
         QCOMPARE(env.records().lire_nombre(RecordFile::scoreSol, 99), qint32(value));
     }
@@ -120,8 +132,8 @@ private slots:
     void rewriteLeavesExactlyTheNewLine()
     {
         TestEnv env(Edition::English, false);
-        env.writeFile(RecordFile::scoreSol, "123456\r\n7\r\n");
-        QVERIFY(env.records().ecrire_nombre(RecordFile::scoreSol, 42));
+        env.writeFile(RecordFile::scoreSol, "-123456\r\n7\r\n");
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 42));
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("42\r\n"));
     }
 
@@ -174,11 +186,126 @@ private slots:
         QDir().rmdir(QStringLiteral("scores"));
         env.writeFile(QStringLiteral("scores"), "old");
         CapturedStderr err;
-        QVERIFY(!env.records().ecrire_nombre(RecordFile::scoreSol, 5));
+        QVERIFY(!env.records().writeIfHigher(RecordFile::scoreSol, 5));
         QCOMPARE(env.readFile(QStringLiteral("scores")), QByteArray("old"));
         const QString said = err.text();
         QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt")), qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("folder scores")), qPrintable(said)); // the real cause
+    }
+
+    // A save whose bytes did not all reach the disk never takes the record's place: a file-size
+    // limit, which binds root too, stops the write as a full disk does.
+    void writeStoppedShortKeepsTheOldRecordAndSaysSo_data()
+    {
+        QTest::addColumn<rlim_t>("room"); // bytes a file may hold; the new record takes nine
+        QTest::newRow("at the first byte") << rlim_t(0);
+        QTest::newRow("part-way") << rlim_t(4);
+    }
+    void writeStoppedShortKeepsTheOldRecordAndSaysSo()
+    {
+        QFETCH(rlim_t, room);
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess child;
+        QVERIFY(child.start([room] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            Records records;
+            return records.writeIfHigher(RecordFile::scoreSol, 1234567) ? 1 : 0;
+        }));
+        QCOMPARE(child.wait(10s), 0);
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("3\r\n"));
+        const QStringList left = QDir(env.path("scores")).entryList({QStringLiteral("sol.txt*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("sol.txt")}); // nothing half-written left behind
+        const QString said = child.errorOutput();
+        const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: ") + cause), qPrintable(said));
+    }
+
+    // Records are relative to the working folder, so its name never has to be decoded: a name
+    // that is not UTF-8 saves like any other.
+    void savesInAFolderWhoseNameIsNotUtf8()
+    {
+        TestEnv env(Edition::English, false);
+        const std::filesystem::path folder("caf\xE9");
+        QVERIFY(std::filesystem::create_directory(folder));
+        QCOMPARE(::chdir(folder.c_str()), 0);
+        const auto back = qScopeGuard([&] {
+            (void)::chdir("..");
+            std::filesystem::remove_all(folder);
+        });
+        CapturedStderr err;
+        Records records;
+        QVERIFY(records.ensureFolders());
+        QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 3));
+        QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 4));
+        QCOMPARE(records.lire_nombre(RecordFile::niveauSol, kDefaultLevel), 4);
+        QCOMPARE(err.text(), QString());
+        std::ifstream saved(RecordFile::niveauSol, std::ios::binary);
+        QCOMPARE(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(saved), {})), QByteArray("4\r\n"));
+    }
+
+    // Two programs saving one record at once, each going up: a watcher never sees the record go
+    // down or empty, it ends at the highest value saved, and the folder both create at once is
+    // no failure.
+    void racingProgramsNeverLowerARecord()
+    {
+        TestEnv env(Edition::English, false);
+        QVERIFY(QDir().rmdir(QStringLiteral("scores")));
+        constexpr int highest = 300;
+        ChildProcess writers[2];
+        for (ChildProcess& writer : writers) {
+            QVERIFY(writer.start([] {
+                Records records;
+                for (int value = 1; value <= highest; ++value)
+                    records.writeIfHigher(RecordFile::scoreNotes, value);
+                return 0;
+            }));
+        }
+        Records watcher;
+        qint32 highestSeen = 0;
+        int drops = 0;
+        const QDeadlineTimer deadline(30s);
+        while (!(writers[0].hasEnded() && writers[1].hasEnded()) && !deadline.hasExpired()) {
+            const qint32 seen = watcher.lire_nombre(RecordFile::scoreNotes, 0);
+            drops += seen < highestSeen;
+            highestSeen = std::max(highestSeen, seen);
+        }
+        for (ChildProcess& writer : writers) {
+            QCOMPARE(writer.wait(0ms), 0);
+            QCOMPARE(writer.errorOutput(), QString());
+        }
+        QCOMPARE(drops, 0);
+        QCOMPARE(env.readFile(RecordFile::scoreNotes), formatRecord(highest));
+    }
+
+    // A program killed while it holds a record folder's lock never blocks the next save.
+    void killedHolderNeverBlocksTheNextSave()
+    {
+        TestEnv env(Edition::English, false);
+        int holding[2];
+        QCOMPARE(::pipe(holding), 0);
+        ChildProcess holder;
+        QVERIFY(holder.start([&holding] {
+            RecordLock lock(QStringLiteral("scores"));
+            if (lock.acquire(0ms) || ::write(holding[1], "!", 1) != 1)
+                return 1;
+            ::pause();
+            return 0;
+        }));
+        ::close(holding[1]);
+        char told = 0;
+        const ssize_t heard = ::read(holding[0], &told, 1);
+        ::close(holding[0]);
+        QCOMPARE(heard, ssize_t(1));
+        holder.kill();
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5));
+        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed()))); // a held lock waits longer
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
     }
 
     void createsMissingFolders()
@@ -189,7 +316,7 @@ private slots:
         QVERIFY(env.records().ensureFolders());
         QVERIFY(QDir(env.path("niveaux")).exists());
         QVERIFY(QDir(env.path("scores")).exists());
-        QVERIFY(env.records().ecrire_nombre(RecordFile::niveauSolFa, 2));
+        QVERIFY(env.records().writeIfHigher(RecordFile::niveauSolFa, 2));
     }
 
     // A folder that cannot be created is named, and so is it when a save fails for its lack,
@@ -202,7 +329,7 @@ private slots:
         CapturedStderr err;
         QVERIFY(!env.records().ensureFolders());
         QVERIFY(QDir(env.path("scores")).exists());
-        QVERIFY(!env.records().ecrire_nombre(RecordFile::niveauSol, 2));
+        QVERIFY(!env.records().writeIfHigher(RecordFile::niveauSol, 2));
         const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].contains(QStringLiteral("cannot create the folder niveaux")), qPrintable(lines[0]));
@@ -262,14 +389,14 @@ private slots:
         }
     }
 
-    // A pipe that a set-up or a plain write meets is turned away as well, without a read first.
+    // A pipe that a save meets, with nothing read before, is turned away as well.
     void writeNeverReplacesWhatIsNotARegularFile()
     {
         TestEnv env(Edition::English, false);
         const QString file = QString::fromLatin1(RecordFile::scoreSol);
         QCOMPARE(::mkfifo(QFile::encodeName(env.path(file)).constData(), 0600), 0);
         CapturedStderr err;
-        QVERIFY(!env.records().ecrire_nombre(file, 5));
+        QVERIFY(!env.records().writeIfHigher(file, 5));
         QVERIFY(!QFileInfo(env.path(file)).isFile());
         QVERIFY(err.text().contains(QStringLiteral("scores/sol.txt")));
     }

@@ -2,18 +2,23 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/problem_report.h"
+#include "common/record_lock.h"
 
 namespace kz {
 
 namespace {
+
+// Far longer than any save takes; past it another program is stuck while saving, and this save
+// gives way rather than stall the game.
+constexpr std::chrono::seconds kLockPatience(5);
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
 constexpr qsizetype kRecordStartBytes = 4096;
@@ -24,17 +29,63 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The folder is there afterwards, or what stood in the way.
+bool isFolder(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The folder is there afterwards, or what stood in the way. One that another program creates at
+// the same moment is there as well.
 std::optional<QString> folderError(const QString& folder)
 {
-    if (folder.isEmpty() || folder == QLatin1String(".") || QFileInfo(folder).isDir())
-        return std::nullopt;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+    const QByteArray name = QFile::encodeName(folder);
+    if (folder.isEmpty() || isFolder(name) || ::mkdir(name.constData(), 0777) == 0)
         return std::nullopt;
     const int error = errno;
-    if (error == EEXIST)
-        return QStringLiteral("something that is not a folder is in its place");
-    return systemError(error);
+    if (error != EEXIST)
+        return systemError(error);
+    if (isFolder(name))
+        return std::nullopt;
+    return QStringLiteral("something that is not a folder is in its place");
+}
+
+// Writes every byte, going on after a short write; 0, or why the rest could not be written.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        written += put;
+    }
+    return 0;
+}
+
+// Puts `bytes` in `target`'s place atomically: they go to a new file beside it, which replaces it
+// only once every byte is on the disk. 0, or why the target was left as it was. Both names are
+// relative, so the working folder's own name is never decoded. The new file's name is fixed, so
+// the caller holds the folder's lock.
+int replaceWhole(const QByteArray& target, const QByteArray& bytes)
+{
+    const QByteArray temporary = target + ".new";
+    ::unlink(temporary.constData()); // left behind by a program killed while saving
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    int error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0) // a full disk may refuse the bytes only now
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temporary.constData());
+    return error;
 }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -124,31 +175,27 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 
 bool Records::ecrire_nombre(const QString& path, qint64 value)
 {
-    if (isKept(path)) {
-        reportProblem(QStringLiteral("did not save %1: it could not be read, so it is kept as it is").arg(path));
+    if (const int error = replaceWhole(QFile::encodeName(path), formatRecord(value))) {
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, systemError(error)));
         return false;
     }
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        keep(path, QStringLiteral("not a regular file"));
-        return false;
-    }
-    const QString folder = target.path();
-    if (const std::optional<QString> error = folderError(folder)) {
-        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
-        return false;
-    }
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(formatRecord(value)) >= 0 && file.commit();
-    if (!written) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, file.errorString()));
-        file.cancelWriting();
-    }
-    return written;
+    return true;
 }
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
 {
+    if (isKept(path))
+        return false;
+    const QString folder = QFileInfo(path).path();
+    if (const std::optional<QString> error = folderError(folder)) {
+        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
+        return false;
+    }
+    RecordLock lock(folder);
+    if (const std::optional<QString> error = lock.acquire(kLockPatience)) {
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
+        return false;
+    }
     const std::optional<QByteArray> bytes = readStart(path);
     if (!bytes)
         return false;

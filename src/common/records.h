@@ -60,15 +60,12 @@ public:
     // left as it is. Only regular files are opened, so a pipe never blocks the reader.
     qint32 lire_nombre(const QString& path, qint32 defaultValue);
 
-    // Rewrites a record whole and atomically: a failed write keeps the old file and is reported on
-    // standard error, as is a write refused because the record could not be read. Returns whether
-    // the new record is in place.
-    bool ecrire_nombre(const QString& path, qint64 value);
-
     // The one way progress is saved: writes `value` only when it is strictly higher than what the
     // file holds at this moment, since another program on the same folder may have saved more
-    // since the caller read it. A file holding no number within `valid` has nothing to keep.
-    // Returns whether the value was written.
+    // since the caller read it. The record's folder stays locked from that reading to the writing,
+    // so two programs never both pass the comparison with what one of them replaces. A file
+    // holding no number within `valid` has nothing to keep. A failed save keeps the old file and
+    // is reported on standard error. Returns whether the value was written.
     bool writeIfHigher(const QString& path, qint64 value, RecordRange valid = {});
 
     // Creates the record folders in the working folder when they are missing; one that cannot be
@@ -79,6 +76,10 @@ public:
     bool isKept(const QString& path) const;
 
 private:
+    // Rewrites a record whole and atomically, without looking at what it holds: only under the
+    // folder's lock, once the record was read. The old file stays whole unless every byte of the
+    // new one reached the disk.
+    bool ecrire_nombre(const QString& path, qint64 value);
     // The bytes at the start of a record, empty when it is missing; nothing when it exists but
     // cannot be read.
     std::optional<QByteArray> readStart(const QString& path);
