@@ -2,9 +2,7 @@
 // It measures the programs' player, whose sounds play on their own thread, and, for comparison,
 // the same sounds played straight from the UI thread.
 #include <QApplication>
-#include <QAudioDevice>
 #include <QElapsedTimer>
-#include <QMediaDevices>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -53,19 +51,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SoundPlayer player;
     player.load();
-    QTest::qWait(1000); // every sound loaded
-
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    const bool ready = QTest::qWaitFor([&] { return player.output() != SoundPlayer::Output::Probing; }, 5000) &&
+                       player.output() == SoundPlayer::Output::Ready;
     std::printf("bench_sound: play() on the UI thread (target under 1 ms); audio output: %s\n",
-                output.isNull() ? "none, the player is silent" : qPrintable(output.description()));
+                ready ? "ready" : "none, the player is silent");
     const Timings programs = measure([&](int number) { player.play(number); });
     report("the programs' player:", programs);
+    player.shutDown();
 
-    if (!output.isNull()) {
-        SoundBank direct;
-        direct.load(programSoundNumbers());
-        QTest::qWait(1000);
-        report("QSoundEffect on the UI thread:", measure([&](int number) { direct.play(number); }));
+    if (ready) {
+        QString reason;
+        if (const std::unique_ptr<SoundBank> direct = SoundBank::open(programSoundNumbers(), QStringLiteral("bench"), &reason))
+            report("the mixer on the UI thread:", measure([&](int number) { direct->play(number); }));
     }
     std::printf("  %s\n", programs.max < 1.0 ? "within the target" : "OVER THE TARGET");
     return 0;

@@ -1,12 +1,16 @@
 // A sound server that takes the connection and never answers. The audio system reads where its
-// server is once, when it first starts, so this program sets the server up before its application
-// exists and keeps it to itself. The waits here are real time: the hang is on a real thread.
+// server is each time it starts, so every test sets up its own and closes it on every way out.
+// The waits here are real time: the hang is on a real thread.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -54,7 +58,29 @@ private:
     QByteArray m_address;
 };
 
-SilentServer* g_server = nullptr; // set by main() for the one test object
+// Where the audio system looks for its server while it lives.
+class ServerAddress {
+public:
+    explicit ServerAddress(const QByteArray& address) { qputenv("PULSE_SERVER", address); }
+    ~ServerAddress() { qunsetenv("PULSE_SERVER"); }
+};
+
+constexpr char kRunTheProgram[] = "--run-the-program";
+constexpr char kClosingTheBoard[] = "closing the board";
+
+// In the program that a test starts: once the board shows, says so and clicks its exit.
+void closeTheBoardSoon()
+{
+    QTimer::singleShot(300, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("Form_tableau") || !window->isVisible())
+                continue;
+            std::puts(kClosingTheBoard);
+            std::fflush(stdout);
+            QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image_quitter")), Qt::LeftButton);
+        }
+    });
+}
 
 } // namespace
 
@@ -66,14 +92,19 @@ private slots:
     // never answers; the game plays silent meanwhile.
     void boardTakesClicksWhileTheSoundServerHangs()
     {
-        QVERIFY(!g_server->address().isEmpty());
+        SilentServer server;
+        QVERIFY(!server.address().isEmpty());
+        const ServerAddress address(server.address());
         QTemporaryDir folder;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.path());
+        const auto goBack = qScopeGuard([&] { QDir::setCurrent(previous); });
         QElapsedTimer elapsed;
         elapsed.start();
         {
             Program program(Edition::English);
+            // Before the program goes, whatever way the test ends: the sound thread is let go.
+            const auto release = qScopeGuard([&] { server.close(); });
             program.start();
             Form* board = program.forms().get(QStringLiteral("Form_tableau"));
             QVERIFY(board->isVisible());
@@ -89,17 +120,43 @@ private slots:
             QVERIFY2(elapsed.elapsed() < 1000, qPrintable(QString::number(elapsed.elapsed())));
             // The server is still holding the sound thread: what was shown did not wait for it.
             QCOMPARE(program.sound().output(), SoundPlayer::Output::Probing);
-            g_server->close();
         }
-        QDir::setCurrent(previous);
+    }
+
+    // The program ends within a second of the board's exit while the sound thread still waits on
+    // the server: every record is on disk by then, so nothing is lost by not waiting for it.
+    void programEndsAtOnceWhileTheSoundServerHangs()
+    {
+        SilentServer server;
+        QVERIFY(!server.address().isEmpty());
+        QTemporaryDir folder;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRunTheProgram)});
+        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(program.waitForReadyRead(10000));
+        QElapsedTimer sinceTheBoardClosed;
+        sinceTheBoardClosed.start();
+        QCOMPARE(program.readLine().trimmed(), QByteArray(kClosingTheBoard));
+        QVERIFY(program.waitForFinished(5000));
+        QVERIFY2(sinceTheBoardClosed.elapsed() < 1000, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 
 int main(int argc, char** argv)
 {
-    SilentServer server;
-    g_server = &server;
-    qputenv("PULSE_SERVER", server.address());
+    // The program itself, as a learner starts it, for the test that times its end.
+    if (argc > 1 && qstrcmp(argv[1], kRunTheProgram) == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qAddPreRoutine(closeTheBoardSoon);
+        return runProgram(1, argv, Edition::English);
+    }
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     installFonts();

@@ -1,170 +1,27 @@
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <vector>
 
-#include "common/held_messages.h"
 #include "common/note_sounds.h"
 #include "common/sound_bank.h"
 #include "common/sound_player.h"
 #include "finishing.h"
 #include "fixture/captured_stderr.h"
+#include "fixture/wave_analysis.h"
 
 using namespace kz;
 using kz::test::CapturedStderr;
+using namespace kz::test;
 
 namespace {
 
-constexpr int kRate = 44100;
-
-// What a carried wave holds: its format fields and its samples, interleaved.
-struct Wave {
-    int format = 0;
-    int channels = 0;
-    int rate = 0;
-    int bits = 0;
-    std::vector<qint16> samples;
-
-    double seconds() const { return channels ? double(samples.size()) / channels / rate : 0; }
-    // The channels mixed, in [-1, 1].
-    std::vector<double> mono() const
-    {
-        const auto count = std::size_t(std::max(channels, 1));
-        std::vector<double> out(samples.size() / count, 0.0);
-        for (std::size_t i = 0; i < out.size() * count; ++i)
-            out[i / count] += samples[i] / 32768.0 / double(count);
-        return out;
-    }
-};
-
-// Reads a RIFF WAVE file chunk by chunk; nothing when it is not one or has no 16-bit data.
-std::optional<Wave> readWave(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
-    Wave wave;
-    bool hasData = false;
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qsizetype size = u32(at + 4), body = at + 8;
-        if (body + size > bytes.size())
-            return std::nullopt;
-        if (id == "fmt " && size >= 16) {
-            wave.format = u16(body);
-            wave.channels = u16(body + 2);
-            wave.rate = int(u32(body + 4));
-            wave.bits = u16(body + 14);
-        } else if (id == "data" && wave.bits == 16) {
-            wave.samples.resize(std::size_t(size / 2));
-            for (qsizetype i = 0; i < size / 2; ++i)
-                wave.samples[std::size_t(i)] = qint16(u16(body + 2 * i));
-            hasData = true;
-        }
-        at = body + size + (size & 1);
-    }
-    return hasData ? std::optional(wave) : std::nullopt;
-}
-
-// The period of a tone from its normalised square difference (McLeod's method): how alike the
-// wave is to itself one lag later, with the lag's energy as the scale, so a decaying tone reads
-// as true as a steady one. The first high peak is the period: it follows the period, not the
-// strongest partial, so a low piano note whose fundamental is weak still reads right. A piano's
-// upper partials run sharp, so the period reads up to some 40 cents above the fundamental.
-double periodPitch(const std::vector<double>& x, std::size_t start)
-{
-    constexpr std::size_t window = 4096;
-    constexpr std::size_t maxLag = kRate / 40;
-    constexpr double peakShare = 0.9; // of the highest peak
-    if (x.size() < start + window + maxLag + 1)
-        return 0;
-    std::vector<double> nsdf(maxLag + 2, 0.0);
-    for (std::size_t lag = 0; lag <= maxLag + 1; ++lag) {
-        double product = 0, energy = 0;
-        for (std::size_t j = start; j < start + window; ++j) {
-            product += x[j] * x[j + lag];
-            energy += x[j] * x[j] + x[j + lag] * x[j + lag];
-        }
-        nsdf[lag] = energy > 0 ? 2 * product / energy : 0;
-    }
-    // One peak for each stretch above zero, past the first fall below it.
-    std::vector<std::size_t> peaks;
-    std::size_t lag = 1;
-    while (lag <= maxLag && nsdf[lag] > 0)
-        ++lag;
-    while (lag <= maxLag) {
-        while (lag <= maxLag && nsdf[lag] <= 0)
-            ++lag;
-        std::size_t peak = lag;
-        for (; lag <= maxLag && nsdf[lag] > 0; ++lag) {
-            if (nsdf[lag] > nsdf[peak])
-                peak = lag;
-        }
-        if (peak <= maxLag)
-            peaks.push_back(peak);
-    }
-    if (peaks.empty())
-        return 0;
-    const double highest = nsdf[*std::max_element(peaks.begin(), peaks.end(),
-                                                   [&](auto a, auto b) { return nsdf[a] < nsdf[b]; })];
-    const std::size_t best = *std::find_if(peaks.begin(), peaks.end(),
-                                           [&](auto p) { return nsdf[p] >= peakShare * highest; });
-    // The true period lies between two lags: a parabola through the peak finds it.
-    const double a = nsdf[best - 1], b = nsdf[best], c = nsdf[best + 1];
-    const double denominator = a - 2 * b + c;
-    const double shift = denominator < 0 ? 0.5 * (a - c) / denominator : 0.0;
-    return kRate / (double(best) + shift);
-}
-
-// The strength of one frequency in a stretch of wave (Goertzel's recurrence).
-double strengthAt(const std::vector<double>& stretch, double frequency)
-{
-    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / kRate);
-    double s1 = 0, s2 = 0;
-    for (double sample : stretch) {
-        const double s0 = sample + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-}
-
-// The fundamental of a tone: the period's pitch, made exact on the strongest of the first three
-// partials near its multiples (a missing fundamental still reads through its second partial).
-double estimatePitch(const std::vector<double>& x, std::size_t start)
-{
-    constexpr std::size_t length = 8192;
-    const double coarse = periodPitch(x, start);
-    if (coarse <= 0 || x.size() < start + length)
-        return coarse;
-    std::vector<double> stretch(length); // Hann-windowed, so other partials do not leak in
-    for (std::size_t i = 0; i < length; ++i)
-        stretch[i] = x[start + i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / length));
-    double best = coarse, bestStrength = 0;
-    for (int partial = 1; partial <= 3; ++partial) {
-        for (int cent = -60; cent <= 60; ++cent) {
-            const double frequency = partial * coarse * std::exp2(cent / 1200.0);
-            const double strength = strengthAt(stretch, frequency);
-            if (strength > bestStrength) {
-                bestStrength = strength;
-                best = frequency / partial;
-            }
-        }
-    }
-    return best;
-}
-
-double cents(double frequency, double reference) { return 1200.0 * std::log2(frequency / reference); }
+constexpr int kRate = kz::test::kSampleRate;
 
 // A carried wave as the renderer's buffers hold it: two channels in [-1, 1].
 tools::StereoBuffer stereoOf(const Wave& wave)
@@ -191,6 +48,30 @@ void addSine(tools::StereoBuffer& sound, double frequency, double amplitude, dou
         sound.right[first + i] += sample;
     }
 }
+
+// Sets an environment variable while it lives, for the audio system to read as it starts.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
 
 QString pitchName(int number)
 {
@@ -359,13 +240,17 @@ private slots:
         QVERIFY2(std::abs(loudness - expected) < 0.15, qPrintable(QString::number(loudness)));
     }
 
-    // Without an audio output the player says so once and stays silent; playing never fails or
-    // waits, and it shuts down cleanly.
+    // Without an audio output the player says so once and stays silent, however many lines the
+    // audio libraries would print; playing never fails or waits, and it shuts down cleanly.
     void playerWithoutAudioOutputRunsSilentWithOneLine()
     {
+        // Every way out is closed: no sound server answers and the sound card does not exist.
+        const QTemporaryDir nowhere;
+        const ScopedEnvironment noServer("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+        const ScopedEnvironment noPipeWire("PIPEWIRE_REMOTE", QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+        const ScopedEnvironment noCard("AUDIODEV", "kadenzola-no-such-card");
         QStringList lines;
         {
-            const HeldMessages quiet; // Qt's own multimedia warnings
             CapturedStderr err;
             {
                 SoundPlayer player;
@@ -387,20 +272,21 @@ private slots:
     // program does not carry changes nothing.
     void newSoundCutsThePlayingOne()
     {
-        const HeldMessages quiet; // with no audio output, Qt says so for every sound
-        SoundBank bank;
-        bank.load({200, 227});
-        QTRY_VERIFY(bank.isLoaded(200) && bank.isLoaded(227));
-        bank.play(200);
-        QVERIFY(bank.isPlaying(200));
-        bank.play(227);
-        QVERIFY(!bank.isPlaying(200));
-        QVERIFY(bank.isPlaying(227));
-        bank.play(227);
-        QVERIFY(bank.isPlaying(227));
-        bank.play(216);
-        QVERIFY(bank.isPlaying(227));
-        QVERIFY(!bank.isLoaded(216));
+        const ScopedEnvironment outputThatHearsNothing("SDL_AUDIODRIVER", "dummy");
+        QString reason;
+        const std::unique_ptr<SoundBank> bank = SoundBank::open({200, 227}, QStringLiteral("test"), &reason);
+        QVERIFY2(bank, qPrintable(reason));
+        QVERIFY(bank->isLoaded(200) && bank->isLoaded(227));
+        bank->play(200);
+        QVERIFY(bank->isPlaying(200));
+        bank->play(227);
+        QVERIFY(!bank->isPlaying(200));
+        QVERIFY(bank->isPlaying(227));
+        bank->play(227);
+        QVERIFY(bank->isPlaying(227));
+        bank->play(216);
+        QVERIFY(bank->isPlaying(227));
+        QVERIFY(!bank->isLoaded(216));
     }
 };
 

@@ -1,33 +1,38 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
+#include <QString>
 #include <map>
+#include <memory>
 
-class QSoundEffect;
+struct Mix_Chunk;
 
 namespace kz {
 
-// The loaded sounds, one QSoundEffect each, on the thread that owns the bank. Starting a sound cuts
-// the one that plays; starting the same sound again starts it over.
-class SoundBank final : public QObject {
+// The open audio output and every sound loaded into it, once, in the output's own format. One
+// mixing channel plays them: starting a sound cuts the one that plays, and starting the same
+// sound again starts it over. Used from one thread at a time.
+class SoundBank {
 public:
-    using QObject::QObject;
+    // Opens the machine's audio output, as `programName` to the sound server, and loads the
+    // sounds. Nothing, with what the audio system said in `reason`, when there is no output. It
+    // may wait as long as the sound server does: call it away from the UI thread.
+    static std::unique_ptr<SoundBank> open(const QList<int>& numbers, const QString& programName, QString* reason);
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
 
-    // Starts loading every sound (the audio system loads them in the background).
-    void load(const QList<int>& numbers);
     // A number that was not loaded plays nothing.
     void play(int number);
 
-    bool isLoaded(int number) const;
+    bool isLoaded(int number) const { return m_chunks.contains(number); }
     bool isPlaying(int number) const;
 
 private:
-    void reportLoadError(int number);
+    SoundBank() = default;
+    void load(const QList<int>& numbers);
 
-    std::map<int, QSoundEffect*> m_effects; // children of the bank
-    QSoundEffect* m_current = nullptr;
-    bool m_loadErrorReported = false;
+    std::map<int, Mix_Chunk*> m_chunks;
 };
 
 } // namespace kz

@@ -1,9 +1,12 @@
 #include "common/sound_player.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QCoreApplication>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
-#include "common/held_messages.h"
 #include "common/note_sounds.h"
 #include "common/problem_report.h"
 #include "common/sound_bank.h"
@@ -20,56 +23,105 @@ QList<int> programSoundNumbers()
 
 QString soundResource(int number) { return QStringLiteral(":/sounds/%1.wav").arg(number); }
 
-bool findAudioOutput(QString* reason)
-{
-    HeldMessages held;
-    const bool found = !QMediaDevices::defaultAudioOutput().isNull();
-    if (reason)
-        *reason = held.lines().join(QStringLiteral("; "));
-    return found;
-}
+// What the UI thread and the sound thread share: the numbers posted, the output's state, and
+// whether the thread has been asked to end and has ended.
+struct SoundPlayer::Shared {
+    std::atomic<Output> output = Output::NotAsked;
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::condition_variable ended;
+    std::deque<int> numbers; // guarded by mutex, as are the flags below
+    bool quitting = false;
+    bool hasEnded = false;
 
-SoundPlayer::~SoundPlayer()
-{
-    if (!m_bank)
-        return;
-    // At the end of the run: the thread ends once its probe has, and takes the effects with it.
-    m_thread.quit();
-    m_thread.wait();
-}
-
-void SoundPlayer::load(const QList<int>& numbers)
-{
-    if (m_bank)
-        return;
-    m_output = Output::Probing;
-    m_bank = new SoundBank;
-    m_thread.setObjectName(QStringLiteral("Kadenzola sound"));
-    // The effects belong to the sound thread: they are deleted there, as it finishes.
-    QObject::connect(&m_thread, &QThread::finished, [bank = m_bank] { delete bank; });
-    m_bank->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(m_bank, [this, numbers] { openOutput(numbers); }, Qt::QueuedConnection);
-}
-
-void SoundPlayer::openOutput(const QList<int>& numbers)
-{
-    QString reason;
-    if (!findAudioOutput(&reason)) {
-        reportProblem(QStringLiteral("no audio output%1; the program runs silent")
-                          .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
-        m_output = Output::Silent;
-        return;
+    // Blocks until there is something to play or the thread is to end; false once it is.
+    bool takePosted(std::deque<int>* taken)
+    {
+        std::unique_lock lock(mutex);
+        posted.wait(lock, [this] { return quitting || !numbers.empty(); });
+        taken->swap(numbers);
+        numbers.clear();
+        return !quitting;
     }
-    m_bank->load(numbers);
-    m_output = Output::Ready;
+    bool isQuitting()
+    {
+        std::lock_guard lock(mutex);
+        return quitting;
+    }
+    bool endedYet()
+    {
+        std::lock_guard lock(mutex);
+        return hasEnded;
+    }
+    void markEnded()
+    {
+        std::lock_guard lock(mutex);
+        hasEnded = true;
+        ended.notify_all();
+    }
+};
+
+SoundPlayer::SoundPlayer() : m_shared(std::make_shared<Shared>()) {}
+
+SoundPlayer::~SoundPlayer() { shutDown(); }
+
+void SoundPlayer::load(const QList<int>& numbers, const QString& programName)
+{
+    if (m_thread.joinable() || m_shared->output != Output::NotAsked)
+        return;
+    m_shared->output = Output::Probing;
+    const QString name = programName.isEmpty() ? QCoreApplication::applicationName() : programName;
+    m_thread = std::thread(&SoundPlayer::runSoundThread, m_shared, numbers, name);
 }
 
-// Before the output is ready the bank has no effects and plays nothing.
 void SoundPlayer::play(int number)
 {
-    if (m_bank && m_output != Output::Silent)
-        QMetaObject::invokeMethod(m_bank, [bank = m_bank, number] { bank->play(number); }, Qt::QueuedConnection);
+    if (m_shared->output != Output::Ready)
+        return;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->numbers.push_back(number);
+    m_shared->posted.notify_one();
+}
+
+SoundPlayer::Output SoundPlayer::output() const { return m_shared->output; }
+
+bool SoundPlayer::shutDown(std::chrono::milliseconds patience)
+{
+    if (!m_thread.joinable())
+        return m_shared->output == Output::NotAsked || m_shared->endedYet();
+    bool ended = false;
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->quitting = true;
+        m_shared->posted.notify_one();
+        ended = m_shared->ended.wait_for(lock, patience, [this] { return m_shared->hasEnded; });
+    }
+    if (ended)
+        m_thread.join();
+    else
+        m_thread.detach();
+    return ended;
+}
+
+void SoundPlayer::runSoundThread(std::shared_ptr<Shared> shared, QList<int> numbers, QString programName)
+{
+    QString reason;
+    std::unique_ptr<SoundBank> bank = SoundBank::open(numbers, programName, &reason);
+    if (bank) {
+        shared->output = Output::Ready;
+        for (std::deque<int> taken; shared->takePosted(&taken);) {
+            for (int number : taken)
+                bank->play(number);
+        }
+        bank.reset();
+    } else {
+        shared->output = Output::Silent;
+        // A player already gone asked for no more sound: nothing to tell.
+        if (!shared->isQuitting())
+            reportProblem(QStringLiteral("no audio output%1; the program runs silent")
+                              .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    }
+    shared->markEnded();
 }
 
 } // namespace kz

@@ -2,14 +2,13 @@
 
 #include <QList>
 #include <QString>
-#include <QThread>
-#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "forms/sound.h"
 
 namespace kz {
-
-class SoundBank;
 
 // Every sound number the program carries: the effects, then the note pitches.
 QList<int> programSoundNumbers();
@@ -17,39 +16,41 @@ QList<int> programSoundNumbers();
 // Where a sound is carried inside the program: ":/sounds/NNN.wav".
 QString soundResource(int number);
 
-// Whether the machine has an audio output. Without one, `reason` gets what the audio system said,
-// and nothing of it reaches the log.
-bool findAudioOutput(QString* reason);
-
-// The programs' player. It plays on a thread of its own, and that thread alone looks for the audio
-// output and loads the sounds, since a sound server that never answers can hold either for half a
-// minute: the UI thread only posts messages and never waits on the sound thread. Until the output
-// is ready the program runs silent; without one it stays silent and says so in one line.
+// The programs' player. Its sounds play on a thread of their own, and that thread alone opens the
+// audio output and loads the sounds, since a sound server that never answers can hold it for a
+// minute: the UI thread only posts the numbers to play and never waits on the sound thread. Until
+// the output is ready the program runs silent; without one it stays silent and says so in one line.
 class SoundPlayer final : public Sound {
 public:
     // Where the audio output stands.
     enum class Output { NotAsked, Probing, Ready, Silent };
 
-    SoundPlayer() = default;
+    SoundPlayer();
+    // Shuts the sound thread down, waiting for it a short while at most (see shutDown).
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Starts the sound thread, which looks for an audio output and loads the sounds; returns at
-    // once. Later calls do nothing.
-    void load(const QList<int>& numbers = programSoundNumbers());
+    // Starts the sound thread, which opens the audio output as `programName` and loads the
+    // sounds; returns at once. Later calls do nothing.
+    void load(const QList<int>& numbers = programSoundNumbers(), const QString& programName = {});
+    // Posts the sound to the sound thread; nothing while the output is not ready.
     void play(int number) override;
 
-    Output output() const { return m_output; }
-    bool isSilent() const { return m_output == Output::Silent; }
+    Output output() const;
+    bool isSilent() const { return output() == Output::Silent; }
+
+    // Asks the sound thread to close the output and end, and waits for it at most `patience`.
+    // False when it is still held, by a sound server that does not answer: it is then left to end
+    // on its own, and it touches nothing of the player's. Later calls only report.
+    bool shutDown(std::chrono::milliseconds patience = std::chrono::milliseconds(500));
 
 private:
-    // On the sound thread.
-    void openOutput(const QList<int>& numbers);
+    struct Shared;
+    static void runSoundThread(std::shared_ptr<Shared> shared, QList<int> numbers, QString programName);
 
-    QThread m_thread;
-    SoundBank* m_bank = nullptr; // lives on m_thread, and goes with it
-    std::atomic<Output> m_output = Output::NotAsked;
+    std::shared_ptr<Shared> m_shared; // with the sound thread, which may outlive the player
+    std::thread m_thread;
 };
 
 } // namespace kz

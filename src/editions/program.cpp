@@ -1,6 +1,8 @@
 #include "editions/program.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "board/form_tableau.h"
 #include "common/program_identity.h"
@@ -40,7 +42,15 @@ int runProgram(int argc, char** argv, Edition edition)
     installFonts();
     Program program(edition);
     program.start();
-    return app.exec();
+    const int code = app.exec();
+    // Every record is on disk by now. A sound thread still held by a sound server that does not
+    // answer would keep the process alive, with no window left, until the server gives up: the
+    // program ends without it.
+    if (!program.sound().shutDown()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace kz
