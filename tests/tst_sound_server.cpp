@@ -17,6 +17,7 @@
 
 #include "common/sound_player.h"
 #include "editions/program.h"
+#include "fixture/scoped_environment.h"
 #include "fixture/test_env.h"
 #include "forms/flags.h"
 #include "forms/platform.h"
@@ -58,13 +59,6 @@ private:
     QByteArray m_address;
 };
 
-// Where the audio system looks for its server while it lives.
-class ServerAddress {
-public:
-    explicit ServerAddress(const QByteArray& address) { qputenv("PULSE_SERVER", address); }
-    ~ServerAddress() { qunsetenv("PULSE_SERVER"); }
-};
-
 constexpr char kRunTheProgram[] = "--run-the-program";
 constexpr char kClosingTheBoard[] = "closing the board";
 
@@ -94,7 +88,7 @@ private slots:
     {
         SilentServer server;
         QVERIFY(!server.address().isEmpty());
-        const ServerAddress address(server.address());
+        const test::ScopedEnvironment address("PULSE_SERVER", server.address());
         QTemporaryDir folder;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.path());

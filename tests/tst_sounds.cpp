@@ -13,10 +13,10 @@
 #include "common/sound_player.h"
 #include "finishing.h"
 #include "fixture/captured_stderr.h"
+#include "fixture/scoped_environment.h"
 #include "fixture/wave_analysis.h"
 
 using namespace kz;
-using kz::test::CapturedStderr;
 using namespace kz::test;
 
 namespace {
@@ -48,30 +48,6 @@ void addSine(tools::StereoBuffer& sound, double frequency, double amplitude, dou
         sound.right[first + i] += sample;
     }
 }
-
-// Sets an environment variable while it lives, for the audio system to read as it starts.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_previous(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_previous;
-};
 
 QString pitchName(int number)
 {

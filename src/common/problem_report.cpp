@@ -1,6 +1,7 @@
 #include "common/problem_report.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace kz {
 
@@ -10,5 +11,7 @@ void reportProblem(const QString& line)
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     std::fflush(stderr);
 }
+
+QString systemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace kz

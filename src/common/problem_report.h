@@ -9,4 +9,7 @@ namespace kz {
 // with Qt's own messages.
 void reportProblem(const QString& line);
 
+// What the system says of an errno value, for a report.
+QString systemErrorText(int error);
+
 } // namespace kz

@@ -3,19 +3,18 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+
+#include "common/problem_report.h"
 
 namespace kz {
 
 namespace {
 
 constexpr std::chrono::milliseconds kRetryPause(5);
-
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 } // namespace
 
@@ -33,7 +32,7 @@ std::optional<QString> RecordLock::acquire(std::chrono::milliseconds patience)
     const int fd = ::open(QFile::encodeName(m_path).constData(),
                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        return QStringLiteral("cannot open its lock %1: %2").arg(m_path, systemError(errno));
+        return QStringLiteral("cannot open its lock %1: %2").arg(m_path, systemErrorText(errno));
     const QDeadlineTimer deadline(patience);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -46,7 +45,7 @@ std::optional<QString> RecordLock::acquire(std::chrono::milliseconds patience)
         ::close(fd);
         if (error == EWOULDBLOCK)
             return QStringLiteral("another program has held its lock %1 too long").arg(m_path);
-        return QStringLiteral("cannot lock %1: %2").arg(m_path, systemError(error));
+        return QStringLiteral("cannot lock %1: %2").arg(m_path, systemErrorText(error));
     }
     m_fd = fd;
     return std::nullopt;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +26,6 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 bool isFolder(const QByteArray& path)
 {
     struct stat status {};
@@ -44,7 +41,7 @@ std::optional<QString> folderError(const QString& folder)
         return std::nullopt;
     const int error = errno;
     if (error != EEXIST)
-        return systemError(error);
+        return systemErrorText(error);
     if (isFolder(name))
         return std::nullopt;
     return QStringLiteral("something that is not a folder is in its place");
@@ -129,7 +126,7 @@ std::optional<QByteArray> Records::readStart(const QString& path)
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return QByteArray{}; // missing: nothing to keep
-        keep(path, systemError(error));
+        keep(path, systemErrorText(error));
         return std::nullopt;
     }
     struct stat status {};
@@ -147,7 +144,7 @@ std::optional<QByteArray> Records::readStart(const QString& path)
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            keep(path, systemError(error));
+            keep(path, systemErrorText(error));
             return std::nullopt;
         }
         if (got == 0)
@@ -176,7 +173,7 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 bool Records::ecrire_nombre(const QString& path, qint64 value)
 {
     if (const int error = replaceWhole(QFile::encodeName(path), formatRecord(value))) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, systemError(error)));
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, systemErrorText(error)));
         return false;
     }
     return true;
