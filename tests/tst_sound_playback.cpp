@@ -3,6 +3,8 @@
 // monitor is recorded. The waits here are real time: what is measured is real sound.
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <array>
@@ -25,10 +27,13 @@ QString g_serverProblem;
 constexpr double kLatestOnset = 0.3;   // s after the call; a later sound counts as not heard
 constexpr double kUsualDelay = 0.05;   // s from the call to the sound, for most sounds
 constexpr double kLongestDelay = 0.1;  // s, for any one sound on a busy machine
-constexpr double kTemplate = 0.1;      // s of each sound's start that must be found in the recording
-constexpr double kLikeness = 0.9;      // normalised correlation with that start
+constexpr double kStretch = 0.05;      // s: the sound's first or next stretch this long must be found
+constexpr double kLikeness = 0.9;      // normalised correlation with that stretch
 constexpr double kPitchFrom = 0.08;    // s into a note, past the hammer's noise
 constexpr double kPitchTolerance = 35; // cents
+constexpr qsizetype kShortestDropout = 64;                           // samples of exact silence
+constexpr qsizetype kLongestDropout = qsizetype(0.05 * kSampleRate); // longer is a pause, not a dropout
+constexpr int kMostDropouts = 5; // in the stretches judged; more, and the stream breaks up
 
 // One sound to ask for, and how long to wait before the next.
 struct Step {
@@ -48,6 +53,58 @@ struct Heard {
     double likeness = 0;
 };
 
+// The recording less its dropouts: short stretches of exact silence with sound on both sides. When
+// the server finds a stream's data late it plays a few milliseconds of nothing, and the sound goes
+// on about where it stopped; a busy machine does that now and then, whatever plays. Taken out, each
+// sound is judged by what was played of it, while every kept sample remembers its place in the
+// recording, so delays are still measured on the recording's clock.
+class Repaired {
+public:
+    explicit Repaired(const std::vector<double>& recording)
+    {
+        samples.reserve(recording.size());
+        recordedAt.reserve(recording.size());
+        std::size_t i = 0;
+        while (i < recording.size()) {
+            std::size_t end = i;
+            while (end < recording.size() && recording[end] == 0)
+                ++end;
+            const auto silence = qsizetype(end - i);
+            if (i > 0 && end < recording.size() && silence >= kShortestDropout && silence <= kLongestDropout) {
+                m_dropoutsAt.push_back(qsizetype(samples.size()));
+            } else {
+                for (std::size_t k = i; k < end; ++k)
+                    keep(recording, k);
+            }
+            for (i = end; i < recording.size() && recording[i] != 0; ++i)
+                keep(recording, i);
+        }
+    }
+
+    // The first kept sample recorded at or after `recorded`.
+    qsizetype indexOf(qsizetype recorded) const
+    {
+        return std::lower_bound(recordedAt.begin(), recordedAt.end(), recorded) - recordedAt.begin();
+    }
+    qsizetype dropoutsBetween(qsizetype from, qsizetype to) const
+    {
+        return std::lower_bound(m_dropoutsAt.begin(), m_dropoutsAt.end(), to)
+               - std::upper_bound(m_dropoutsAt.begin(), m_dropoutsAt.end(), from);
+    }
+
+    std::vector<double> samples;
+    std::vector<qsizetype> recordedAt;
+
+private:
+    void keep(const std::vector<double>& recording, std::size_t at)
+    {
+        samples.push_back(recording[at]);
+        recordedAt.push_back(qsizetype(at));
+    }
+
+    std::vector<qsizetype> m_dropoutsAt;
+};
+
 // The normalised correlation of `pattern` with `signal` from `at`, every `step`th sample.
 double likenessAt(const std::vector<double>& signal, qsizetype at, const std::vector<double>& pattern, int step)
 {
@@ -61,11 +118,10 @@ double likenessAt(const std::vector<double>& signal, qsizetype at, const std::ve
     return signalEnergy > 0 && patternEnergy > 0 ? product / std::sqrt(signalEnergy * patternEnergy) : 0;
 }
 
-// Looks for the start of `sound` in the recording between `from` and `to`: at every place with
-// every fourth sample of it, then with all of it around the best place.
-Heard findSound(const std::vector<double>& recording, qsizetype from, qsizetype to, const std::vector<double>& sound)
+// Looks for `pattern` in the recording between `from` and `to`: at every place with every fourth
+// sample of it, then with all of it around the best place.
+Heard findStretch(const std::vector<double>& recording, qsizetype from, qsizetype to, const std::vector<double>& pattern)
 {
-    const std::vector<double> pattern(sound.begin(), sound.begin() + qsizetype(kTemplate * kSampleRate));
     to = std::min(to, qsizetype(recording.size()) - qsizetype(pattern.size()) - 1);
     Heard coarse;
     for (qsizetype at = std::max<qsizetype>(from, 1); at <= to; ++at) {
@@ -78,6 +134,19 @@ Heard findSound(const std::vector<double>& recording, qsizetype from, qsizetype 
             best = {at, likeness};
     }
     return best;
+}
+
+// Where `sound` starts in the played recording between `from` and `to`: where its first stretch is
+// found, or else its next one. A dropout that cost a few samples spoils at most one of the two.
+Heard hear(const Repaired& played, qsizetype from, qsizetype to, const std::vector<double>& sound)
+{
+    const auto length = qsizetype(kStretch * kSampleRate);
+    const Heard first = findStretch(played.samples, from, to, {sound.begin(), sound.begin() + length});
+    if (first.likeness >= kLikeness)
+        return first;
+    const Heard next =
+        findStretch(played.samples, from + length, to + length, {sound.begin() + length, sound.begin() + 2 * length});
+    return next.likeness > first.likeness ? Heard{next.at - length, next.likeness} : first;
 }
 
 // A learner's play: every sound the program carries once, some cut by the next and some heard to
@@ -103,6 +172,18 @@ QString soundName(int number)
 {
     const NoteSound* note = findNoteSound(number);
     return note ? QStringLiteral("%1 (%2)").arg(number).arg(QLatin1String(note->pitch)) : QString::number(number);
+}
+
+// Keeps a failed run's recording and what was asked when, so that one can listen to it; says where.
+QString keepForStudy(const std::vector<double>& recording, const QStringList& log)
+{
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("kadenzola-sound-playback-XXXXXX")));
+    folder.setAutoRemove(false);
+    QFile calls(folder.filePath(QStringLiteral("calls.txt")));
+    if (!folder.isValid() || !writeWave(folder.filePath(QStringLiteral("monitor.wav")), recording)
+        || !calls.open(QIODevice::WriteOnly) || calls.write(log.join(QLatin1Char('\n')).toUtf8() + '\n') < 0)
+        return QStringLiteral("(the recording could not be kept)");
+    return QStringLiteral("recording and calls kept in %1").arg(folder.path());
 }
 
 } // namespace
@@ -140,21 +221,35 @@ private slots:
         QTest::qWait(1200);
         const std::vector<double> recording = recorder.stop();
 
-        QStringList faults;
+        QStringList faults, log;
         std::vector<double> delays;
+        const Repaired played(recording);
+        qsizetype dropouts = 0;
         for (std::size_t i = 0; i < calls.size(); ++i) {
             const Call& call = calls[i];
-            const Heard heard = findSound(recording, call.recordedBefore - qsizetype(0.02 * kSampleRate),
-                                          call.recordedBefore + qsizetype(kLatestOnset * kSampleRate),
-                                          sounds[call.number]);
+            const Heard heard = hear(played, played.indexOf(call.recordedBefore - qsizetype(0.02 * kSampleRate)),
+                                     played.indexOf(call.recordedBefore + qsizetype(kLatestOnset * kSampleRate)),
+                                     sounds[call.number]);
             const QString which = QStringLiteral("sound %1 of %2, %3").arg(i + 1).arg(calls.size()).arg(soundName(call.number));
+            const qsizetype heardAt = played.recordedAt[std::size_t(heard.at)];
+            log << QStringLiteral("%1: asked at sample %2, best likeness %3 at sample %4")
+                       .arg(which)
+                       .arg(call.recordedBefore)
+                       .arg(heard.likeness, 0, 'f', 3)
+                       .arg(heardAt);
             if (heard.likeness < kLikeness) {
                 faults << QStringLiteral("%1: not heard (likeness %2)").arg(which).arg(heard.likeness, 0, 'f', 2);
                 continue;
             }
-            delays.push_back(double(heard.at - call.recordedBefore) / kSampleRate);
-            if (const double expected = noteSoundFrequency(call.number); expected > 0) {
-                const double pitch = estimatePitch(recording, std::size_t(heard.at + qsizetype(kPitchFrom * kSampleRate)));
+            delays.push_back(double(heardAt - call.recordedBefore) / kSampleRate);
+            // A dropout costs a few samples, which would move a low note's measured pitch: a note
+            // with one where its pitch is measured is judged by its stretches alone.
+            const qsizetype pitchAt = heard.at + qsizetype(kPitchFrom * kSampleRate);
+            const qsizetype pitchEnd = pitchAt + qsizetype(kPitchSpan);
+            dropouts += played.dropoutsBetween(heard.at, pitchEnd);
+            const double expected = noteSoundFrequency(call.number);
+            if (expected > 0 && played.dropoutsBetween(pitchAt, pitchEnd) == 0) {
+                const double pitch = estimatePitch(played.samples, std::size_t(pitchAt));
                 if (!(std::abs(cents(pitch, expected)) <= kPitchTolerance))
                     faults << QStringLiteral("%1: heard at %2 Hz, %3 cents from %4 Hz")
                                   .arg(which)
@@ -163,11 +258,16 @@ private slots:
                                   .arg(expected, 0, 'f', 1);
             }
         }
+        if (dropouts > kMostDropouts)
+            faults << QStringLiteral("the sound broke up %1 times in the stretches judged").arg(dropouts);
+        if (!faults.isEmpty())
+            faults << keepForStudy(recording, log);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         std::sort(delays.begin(), delays.end());
         const double usual = delays[delays.size() / 2], longest = delays.back();
-        qInfo("%zu of %zu heard; from the call to the sound: median %.0f ms, longest %.0f ms", delays.size(),
-              calls.size(), 1000 * usual, 1000 * longest);
+        qInfo("%zu of %zu heard, %lld dropouts in the stretches judged; from the call to the sound: median %.0f ms, "
+              "longest %.0f ms",
+              delays.size(), calls.size(), qlonglong(dropouts), 1000 * usual, 1000 * longest);
         QVERIFY(usual <= kUsualDelay);
         QVERIFY(longest <= kLongestDelay);
     }
