@@ -186,90 +186,147 @@ QString keepForStudy(const std::vector<double>& recording, const QStringList& lo
     return QStringLiteral("recording and calls kept in %1").arg(folder.path());
 }
 
+// Every sound the program carries, as the test hears it: mono, in [-1, 1].
+const std::map<int, std::vector<double>>& carriedSounds()
+{
+    static const std::map<int, std::vector<double>> sounds = [] {
+        std::map<int, std::vector<double>> read;
+        for (int number : programSoundNumbers()) {
+            if (const std::optional<Wave> wave = readWave(soundResource(number)))
+                read[number] = wave->mono();
+        }
+        return read;
+    }();
+    return sounds;
+}
+
+// What was heard of a run of calls: what went wrong, how long each heard sound took to come, and
+// how many dropouts were taken out where sounds were judged.
+struct Judgement {
+    QStringList faults;
+    std::vector<double> delays;
+    qsizetype dropouts = 0;
+};
+
+// Plays `steps` through `player` while the monitor is recorded, and judges what was heard: every
+// sound found soon after it was asked for, every note at its pitch. A failed run keeps its recording.
+Judgement playAndJudge(SoundPlayer& player, const std::vector<Step>& steps)
+{
+    Judgement judgement;
+    MonitorRecorder recorder;
+    QString problem;
+    if (!recorder.start(g_server->address(), &problem)) {
+        judgement.faults << problem;
+        return judgement;
+    }
+    std::vector<Call> calls;
+    for (const Step& step : steps) {
+        calls.push_back({step.number, recorder.samplesSoFar()});
+        player.play(step.number);
+        QTest::qWait(step.gapMs);
+    }
+    QTest::qWait(1200);
+    const std::vector<double> recording = recorder.stop();
+
+    QStringList log;
+    const Repaired played(recording);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const Call& call = calls[i];
+        const Heard heard = hear(played, played.indexOf(call.recordedBefore - qsizetype(0.02 * kSampleRate)),
+                                 played.indexOf(call.recordedBefore + qsizetype(kLatestOnset * kSampleRate)),
+                                 carriedSounds().at(call.number));
+        const QString which = QStringLiteral("sound %1 of %2, %3").arg(i + 1).arg(calls.size()).arg(soundName(call.number));
+        const qsizetype heardAt = played.recordedAt[std::size_t(heard.at)];
+        log << QStringLiteral("%1: asked at sample %2, best likeness %3 at sample %4")
+                   .arg(which)
+                   .arg(call.recordedBefore)
+                   .arg(heard.likeness, 0, 'f', 3)
+                   .arg(heardAt);
+        if (heard.likeness < kLikeness) {
+            judgement.faults << QStringLiteral("%1: not heard (likeness %2)").arg(which).arg(heard.likeness, 0, 'f', 2);
+            continue;
+        }
+        judgement.delays.push_back(double(heardAt - call.recordedBefore) / kSampleRate);
+        // A dropout costs a few samples, which would move a low note's measured pitch: a note
+        // with one where its pitch is measured is judged by its stretches alone.
+        const qsizetype pitchAt = heard.at + qsizetype(kPitchFrom * kSampleRate);
+        const qsizetype pitchEnd = pitchAt + qsizetype(kPitchSpan);
+        judgement.dropouts += played.dropoutsBetween(heard.at, pitchEnd);
+        const double expected = noteSoundFrequency(call.number);
+        if (expected > 0 && played.dropoutsBetween(pitchAt, pitchEnd) == 0) {
+            const double pitch = estimatePitch(played.samples, std::size_t(pitchAt));
+            if (!(std::abs(cents(pitch, expected)) <= kPitchTolerance))
+                judgement.faults << QStringLiteral("%1: heard at %2 Hz, %3 cents from %4 Hz")
+                                        .arg(which)
+                                        .arg(pitch, 0, 'f', 1)
+                                        .arg(cents(pitch, expected), 0, 'f', 0)
+                                        .arg(expected, 0, 'f', 1);
+        }
+    }
+    if (judgement.dropouts > kMostDropouts)
+        judgement.faults << QStringLiteral("the sound broke up %1 times in the stretches judged").arg(judgement.dropouts);
+    if (!judgement.faults.isEmpty())
+        judgement.faults << keepForStudy(recording, log);
+    return judgement;
+}
+
+// A player whose output is open and whose sounds are loaded.
+bool readyPlayer(SoundPlayer& player)
+{
+    player.load();
+    if (!QTest::qWaitFor([&] { return player.output() == SoundPlayer::Output::Ready; }, 20000))
+        return false;
+    QTest::qWait(1000); // every sound loaded
+    return true;
+}
+
 } // namespace
 
 class SoundPlaybackTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(g_serverProblem.isEmpty(), qPrintable(g_serverProblem));
+        QCOMPARE(carriedSounds().size(), std::size_t(programSoundNumbers().size()));
+    }
+
     // Sixty-two sounds, some cutting the one before and some after it ended, some the same sound
     // again: every one is heard, soon after it is asked for, and every note at its pitch.
     void everySoundIsHeardAtItsPitch()
     {
-        QVERIFY2(g_serverProblem.isEmpty(), qPrintable(g_serverProblem));
-        std::map<int, std::vector<double>> sounds;
-        for (int number : programSoundNumbers()) {
-            const std::optional<Wave> wave = readWave(soundResource(number));
-            QVERIFY(wave);
-            sounds[number] = wave->mono();
-        }
-
         SoundPlayer player;
-        player.load();
-        QTRY_VERIFY_WITH_TIMEOUT(player.output() == SoundPlayer::Output::Ready, 20000);
-        QTest::qWait(1000); // every sound loaded
-        MonitorRecorder recorder;
-        QString problem;
-        QVERIFY2(recorder.start(g_server->address(), &problem), qPrintable(problem));
-
-        std::vector<Call> calls;
-        for (const Step& step : learnersPlay()) {
-            calls.push_back({step.number, recorder.samplesSoFar()});
-            player.play(step.number);
-            QTest::qWait(step.gapMs);
-        }
-        QTest::qWait(1200);
-        const std::vector<double> recording = recorder.stop();
-
-        QStringList faults, log;
-        std::vector<double> delays;
-        const Repaired played(recording);
-        qsizetype dropouts = 0;
-        for (std::size_t i = 0; i < calls.size(); ++i) {
-            const Call& call = calls[i];
-            const Heard heard = hear(played, played.indexOf(call.recordedBefore - qsizetype(0.02 * kSampleRate)),
-                                     played.indexOf(call.recordedBefore + qsizetype(kLatestOnset * kSampleRate)),
-                                     sounds[call.number]);
-            const QString which = QStringLiteral("sound %1 of %2, %3").arg(i + 1).arg(calls.size()).arg(soundName(call.number));
-            const qsizetype heardAt = played.recordedAt[std::size_t(heard.at)];
-            log << QStringLiteral("%1: asked at sample %2, best likeness %3 at sample %4")
-                       .arg(which)
-                       .arg(call.recordedBefore)
-                       .arg(heard.likeness, 0, 'f', 3)
-                       .arg(heardAt);
-            if (heard.likeness < kLikeness) {
-                faults << QStringLiteral("%1: not heard (likeness %2)").arg(which).arg(heard.likeness, 0, 'f', 2);
-                continue;
-            }
-            delays.push_back(double(heardAt - call.recordedBefore) / kSampleRate);
-            // A dropout costs a few samples, which would move a low note's measured pitch: a note
-            // with one where its pitch is measured is judged by its stretches alone.
-            const qsizetype pitchAt = heard.at + qsizetype(kPitchFrom * kSampleRate);
-            const qsizetype pitchEnd = pitchAt + qsizetype(kPitchSpan);
-            dropouts += played.dropoutsBetween(heard.at, pitchEnd);
-            const double expected = noteSoundFrequency(call.number);
-            if (expected > 0 && played.dropoutsBetween(pitchAt, pitchEnd) == 0) {
-                const double pitch = estimatePitch(played.samples, std::size_t(pitchAt));
-                if (!(std::abs(cents(pitch, expected)) <= kPitchTolerance))
-                    faults << QStringLiteral("%1: heard at %2 Hz, %3 cents from %4 Hz")
-                                  .arg(which)
-                                  .arg(pitch, 0, 'f', 1)
-                                  .arg(cents(pitch, expected), 0, 'f', 0)
-                                  .arg(expected, 0, 'f', 1);
-            }
-        }
-        if (dropouts > kMostDropouts)
-            faults << QStringLiteral("the sound broke up %1 times in the stretches judged").arg(dropouts);
-        if (!faults.isEmpty())
-            faults << keepForStudy(recording, log);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(readyPlayer(player));
+        Judgement judgement = playAndJudge(player, learnersPlay());
+        QVERIFY2(judgement.faults.isEmpty(), qPrintable(judgement.faults.join(QLatin1Char('\n'))));
+        std::vector<double>& delays = judgement.delays;
         std::sort(delays.begin(), delays.end());
         const double usual = delays[delays.size() / 2], longest = delays.back();
-        qInfo("%zu of %zu heard, %lld dropouts in the stretches judged; from the call to the sound: median %.0f ms, "
+        qInfo("%zu heard, %lld dropouts in the stretches judged; from the call to the sound: median %.0f ms, "
               "longest %.0f ms",
-              delays.size(), calls.size(), qlonglong(dropouts), 1000 * usual, 1000 * longest);
+              delays.size(), qlonglong(judgement.dropouts), 1000 * usual, 1000 * longest);
         QVERIFY(usual <= kUsualDelay);
         QVERIFY(longest <= kLongestDelay);
+    }
+
+    // The sound server ends in the middle of play and starts again, as a desktop's does when it
+    // fails or is restarted: what is asked while it is away plays nowhere, and once it is back
+    // every sound is heard again, without the program being restarted.
+    void soundsAreHeardAgainOnceTheServerIsBack()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        g_server->stop();
+        player.play(SoundNumber::son_erreur);
+        QTest::qWait(1500);
+        QString problem;
+        QVERIFY2(g_server->start(&problem), qPrintable(problem));
+        QTest::qWait(2000); // the player looks for its output again every second
+
+        const std::vector<Step> steps{{200, 500}, {227, 500}, {SoundNumber::son_erreur, 500}, {215, 500}, {236, 500}};
+        const Judgement judgement = playAndJudge(player, steps);
+        QVERIFY2(judgement.faults.isEmpty(), qPrintable(judgement.faults.join(QLatin1Char('\n'))));
     }
 };
 

@@ -23,6 +23,19 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 QString sdlError() { return QString::fromUtf8(SDL_GetError()); }
 
+// Audio, and the events that say when an opened output goes away.
+constexpr Uint32 kSubsystems = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+
+bool openOutput(QString* reason)
+{
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kFramesPerBuffer, nullptr, 0) != 0) {
+        *reason = sdlError();
+        return false;
+    }
+    Mix_AllocateChannels(1);
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SoundBank> SoundBank::open(const QList<int>& numbers, const QString& programName, QString* reason)
@@ -30,16 +43,14 @@ std::unique_ptr<SoundBank> SoundBank::open(const QList<int>& numbers, const QStr
     snd_lib_error_set_handler(&quietAlsa);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, programName.toUtf8().constData());
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
         *reason = sdlError();
         return nullptr;
     }
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, kFramesPerBuffer, nullptr, 0) != 0) {
-        *reason = sdlError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!openOutput(reason)) {
+        SDL_QuitSubSystem(kSubsystems);
         return nullptr;
     }
-    Mix_AllocateChannels(1);
     std::unique_ptr<SoundBank> bank(new SoundBank);
     bank->load(numbers);
     return bank;
@@ -50,8 +61,9 @@ SoundBank::~SoundBank()
     Mix_HaltChannel(-1);
     for (const auto& [number, chunk] : m_chunks)
         Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_open)
+        Mix_CloseAudio();
+    SDL_QuitSubSystem(kSubsystems);
 }
 
 // One line, however many sounds fail: they all come from the same resources.
@@ -78,6 +90,29 @@ void SoundBank::play(int number)
         return;
     Mix_HaltChannel(kChannel);
     Mix_PlayChannel(kChannel, it->second, 0);
+}
+
+bool SoundBank::outputLost()
+{
+    // Only audio events come here; reading them all keeps the queue empty.
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture)
+            m_lost = true;
+    }
+    return m_lost;
+}
+
+bool SoundBank::reopen(QString* reason)
+{
+    if (m_open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        m_open = false;
+    }
+    m_open = openOutput(reason);
+    m_lost = !m_open;
+    return m_open;
 }
 
 bool SoundBank::isPlaying(int number) const

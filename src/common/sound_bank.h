@@ -25,6 +25,14 @@ public:
     // A number that was not loaded plays nothing.
     void play(int number);
 
+    // Whether the output went away since it was opened (its sound server ended or restarted, its
+    // device was unplugged): sounds then play nowhere until reopen() succeeds.
+    bool outputLost();
+    // Opens the output again in the same format, so that the loaded sounds play as before; false,
+    // with what the audio system said, while there is still none. It may wait as long as the
+    // sound server does.
+    bool reopen(QString* reason);
+
     bool isLoaded(int number) const { return m_chunks.contains(number); }
     bool isPlaying(int number) const;
 
@@ -33,6 +41,8 @@ private:
     void load(const QList<int>& numbers);
 
     std::map<int, Mix_Chunk*> m_chunks;
+    bool m_open = true; // the output, lost or not, until it is closed to open again
+    bool m_lost = false;
 };
 
 } // namespace kz

@@ -34,11 +34,12 @@ struct SoundPlayer::Shared {
     bool quitting = false;
     bool hasEnded = false;
 
-    // Blocks until there is something to play or the thread is to end; false once it is.
-    bool takePosted(std::deque<int>* taken)
+    // Blocks until there is something to play, the thread is to end or `patience` has passed;
+    // false once the thread is to end.
+    bool takePosted(std::deque<int>* taken, std::chrono::milliseconds patience)
     {
         std::unique_lock lock(mutex);
-        posted.wait(lock, [this] { return quitting || !numbers.empty(); });
+        posted.wait_for(lock, patience, [this] { return quitting || !numbers.empty(); });
         taken->swap(numbers);
         numbers.clear();
         return !quitting;
@@ -103,13 +104,37 @@ bool SoundPlayer::shutDown(std::chrono::milliseconds patience)
     return ended;
 }
 
+namespace {
+
+// How often the sound thread looks whether the output went away, and then whether it is back.
+constexpr std::chrono::seconds kLookAgain(1);
+
+// Brings a lost output back; says once that it went, and nothing more while it stays away.
+bool bringBack(SoundBank& bank, bool* toldLost)
+{
+    QString reason;
+    if (bank.reopen(&reason)) {
+        *toldLost = false;
+        return true;
+    }
+    if (!*toldLost)
+        reportProblem(QStringLiteral("the audio output went away (%1); the program runs silent until it is back").arg(reason));
+    *toldLost = true;
+    return false;
+}
+
+} // namespace
+
 void SoundPlayer::runSoundThread(std::shared_ptr<Shared> shared, QList<int> numbers, QString programName)
 {
     QString reason;
     std::unique_ptr<SoundBank> bank = SoundBank::open(numbers, programName, &reason);
     if (bank) {
         shared->output = Output::Ready;
-        for (std::deque<int> taken; shared->takePosted(&taken);) {
+        bool toldLost = false;
+        for (std::deque<int> taken; shared->takePosted(&taken, kLookAgain);) {
+            if (bank->outputLost() && !bringBack(*bank, &toldLost))
+                continue; // what was asked meanwhile is over
             for (int number : taken)
                 bank->play(number);
         }

@@ -20,6 +20,8 @@ QString soundResource(int number);
 // audio output and loads the sounds, since a sound server that never answers can hold it for a
 // minute: the UI thread only posts the numbers to play and never waits on the sound thread. Until
 // the output is ready the program runs silent; without one it stays silent and says so in one line.
+// Should the output go away while the learner plays (the sound server ends or restarts), the sound
+// thread looks for it every second and plays again as soon as it is back.
 class SoundPlayer final : public Sound {
 public:
     // Where the audio output stands.
