@@ -25,10 +25,6 @@ using kz::test::kStepMs;
 const QString kWon = QStringLiteral("Form_gagner_Fa");
 const QString kLost = QStringLiteral("Form_Perdu_Fa");
 
-// The bass rows by the pitch sound each one plays, whatever the edition.
-constexpr int kRowSounds[24] = {202, 205, 209, 212, 222, 225, 203, 204, 206, 207, 208, 210,
-                                211, 213, 214, 215, 223, 224, 202, 205, 209, 212, 222, 225};
-
 // Plays a level from Play to its end with the given final points.
 void finishLevel(ReadingGame& game, int level, int points)
 {
@@ -215,36 +211,6 @@ private slots:
         game.env.random().push(draw);
         game.command(QStringLiteral("recommence%1").arg(level))->setValue(true);
         QCOMPARE(game.visibleNotes(), QList<int>{shown});
-    }
-
-    // Every bass row sounds its own pitch, the black copies their twins', in both editions.
-    void everyBassRowSoundsItsPitch_data()
-    {
-        QTest::addColumn<Edition>("edition");
-        QTest::addColumn<int>("row");
-        for (Edition edition : {Edition::English, Edition::French}) {
-            for (int row = 0; row < 24; ++row)
-                QTest::addRow("%s row %d", edition == Edition::English ? "en" : "fr", row) << edition << row;
-        }
-    }
-    void everyBassRowSoundsItsPitch()
-    {
-        QFETCH(Edition, edition);
-        QFETCH(int, row);
-        BassGame game(edition);
-        // The landmark rows come up in level 1, the black ones in level 3.
-        const bool landmark = row <= 5;
-        game.launch(landmark ? 1 : 3);
-        if (landmark) {
-            game.putNote(row == 0 ? 1 : 0);
-            game.env.random().pushDraw(row == 0 ? 0 : row - 1, 5, 0);
-        } else {
-            game.putNote(row == 6 ? 7 : 6);
-            game.env.random().pushDraw(row, 18, 6);
-        }
-        game.command(landmark ? "recommence1" : "recommence3")->setValue(true);
-        QCOMPARE(game.visibleNotes(), QList<int>{row});
-        QCOMPARE(game.env.sound().played(), QList<int>{kRowSounds[row]});
     }
 
     // Answers are judged against the bass answer sets of each level.

@@ -1,13 +1,23 @@
+#include <QHash>
 #include <QPixmap>
+#include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "common/artwork.h"
+#include "common/note_sounds.h"
 #include "common/records.h"
+#include "common/sound_player.h"
+#include "fixture/wave_analysis.h"
 #include "forms/geometry.h"
 #include "forms/picture_button.h"
 #include "reading_fixture.h"
 
 using namespace kz;
 using namespace kz::reading;
+using kz::test::BassGame;
+using kz::test::GrandGame;
+using kz::test::ReadingGame;
 using kz::test::TestEnv;
 using kz::test::TrebleGame;
 
@@ -16,6 +26,37 @@ namespace {
 using enum NoteName;
 
 QImage imageOf(const QLabel* label) { return label->pixmap().toImage(); }
+
+// The white key drawn at a staff place, counted in white keys from C0: a treble staff's bottom
+// line is E4, a bass staff's G2.
+int whiteKeyAt(const notation::Staff& staff, int step)
+{
+    return (staff.clef == notation::Clef::Treble ? 4 * 7 + 2 : 2 * 7 + 4) + step;
+}
+
+QString pitchName(int whiteKey) { return QLatin1Char("CDEFGAB"[whiteKey % 7]) + QString::number(whiteKey / 7); }
+
+int midiKeyOf(int whiteKey)
+{
+    static constexpr int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+    return 12 * (whiteKey / 7 + 1) + semitones[whiteKey % 7];
+}
+
+// Puts `row` on the staff by a turn of the timed level that asks it, from another of its rows.
+void putUpByATurn(ReadingGame& game, int row)
+{
+    const ClefTable& clef = game.clef();
+    const bool landmark = clef.landmarkRows.contains(row);
+    const RowRange& rows = landmark ? clef.landmarkRows : clef.randomRows;
+    const int current = row == rows.first ? rows.first + 1 : rows.first;
+    game.launch(game.levelOf(landmark ? LevelKind::Landmarks : LevelKind::Random));
+    game.putNote(current);
+    if (landmark) // the landmark draw skips over the current landmark
+        game.env.random().pushDraw(row - rows.first - (row > current ? 1 : 0), rows.count() - 1, 0);
+    else
+        game.env.random().pushDraw(row, rows.count(), rows.first);
+    game.command(landmark ? "recommence1" : "recommence3")->setValue(true);
+}
 
 } // namespace
 
@@ -342,6 +383,41 @@ private slots:
         QCOMPARE(game->visibleNotes(), QList<int>{shown});
     }
 
+    // Every note of every clef sounds the pitch drawn at its place, as the shown note and as the
+    // chase's target: the pitch heard in the wave it plays is judged against the white key of its
+    // staff place, so a row given its neighbour's sound is caught whatever the table says. The
+    // French bass game has a sound table of its own.
+    void everyNoteSoundsThePitchOfItsPlace_data()
+    {
+        QTest::addColumn<const ClefTable*>("clef");
+        QTest::addColumn<Edition>("edition");
+        QTest::addColumn<int>("row");
+        const std::tuple<const char*, const ClefTable*, Edition> games[] = {
+            {"treble", &trebleClef(), Edition::English},
+            {"bass", &bassClef(), Edition::English},
+            {"bass fr", &bassClef(), Edition::French},
+            {"grand", &grandStaff(), Edition::English},
+        };
+        for (const auto& [name, clef, edition] : games) {
+            for (int row = 0; row < int(clef->rows.size()); ++row) {
+                const QString pitch = pitchName(whiteKeyAt(clef->staffOf(row), clef->rows[row].step));
+                QTest::addRow("%s %d %s", name, row, qPrintable(pitch)) << clef << edition << row;
+            }
+        }
+    }
+    void everyNoteSoundsThePitchOfItsPlace()
+    {
+        QFETCH(const ClefTable*, clef);
+        QFETCH(Edition, edition);
+        QFETCH(int, row);
+        if (clef == &trebleClef())
+            hearRow<TrebleGame>(edition, row);
+        else if (clef == &bassClef())
+            hearRow<BassGame>(edition, row);
+        else
+            hearRow<GrandGame>(edition, row);
+    }
+
     // A fast learner does not hold the clock back: the level still ends on the 60th tick.
     void fastAnswersDoNotStallTheCountdown()
     {
@@ -573,6 +649,54 @@ private slots:
 
 private:
     static int clef_walkRow(TrebleGame& game, int step) { return game.clef().walk[step - 1]; }
+
+    template <class Game>
+    void hearRow(Edition edition, int row)
+    {
+        kz::test::ChaseOf<Game> game(edition);
+        const NoteRow& note = game.clef().rows[row];
+        const int key = whiteKeyAt(game.clef().staffOf(row), note.step);
+        QCOMPARE(NoteName(key % 7), note.name); // the place is the note its answer names
+
+        putUpByATurn(game, row);
+        QCOMPARE(game.visibleNotes(), QList<int>{row});
+        expectPitch(game.env.sound().played(), key, "the shown note");
+        if (QTest::currentTestFailed() || !game.clef().chaseRows.contains(row))
+            return;
+        game.env.sound().clear();
+        game.start(row);
+        QCOMPARE(game.target(), row);
+        expectPitch(game.env.sound().played(), key, "the chase's target");
+    }
+
+    void expectPitch(const QList<int>& played, int whiteKey, const char* as)
+    {
+        QCOMPARE(played.size(), 1);
+        const double heard = heardPitch(played.first());
+        const double expected = keyFrequency(midiKeyOf(whiteKey));
+        // Within a quarter tone: the neighbouring white key is a semitone or a tone away.
+        QVERIFY2(std::abs(kz::test::cents(heard, expected)) < 50,
+                 qPrintable(QStringLiteral("as %1 it plays sound %2, heard at %3 Hz, where %4 is %5 Hz")
+                                .arg(QLatin1String(as))
+                                .arg(played.first())
+                                .arg(heard, 0, 'f', 1)
+                                .arg(pitchName(whiteKey))
+                                .arg(expected, 0, 'f', 1)));
+    }
+
+    // The pitch of a carried sound a tenth of a second in, past the hammer's noise; measured once
+    // per sound number.
+    double heardPitch(int number)
+    {
+        if (!m_heardPitches.contains(number)) {
+            const std::optional<kz::test::Wave> wave = kz::test::readWave(soundResource(number));
+            const std::size_t start = kz::test::kSampleRate / 10;
+            m_heardPitches.insert(number, wave ? kz::test::estimatePitch(wave->mono(), start) : 0.0);
+        }
+        return m_heardPitches.value(number);
+    }
+
+    QHash<int, double> m_heardPitches;
 };
 
 QTEST_MAIN(ReadingGameTest)

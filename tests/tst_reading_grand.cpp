@@ -324,15 +324,15 @@ private slots:
         QCOMPARE(game.env.sound().played(), QList<int>{209});
     }
 
-    // Each of the 38 places sounds its own pitch and is named by its own answer: +10 and a new
-    // question for the right name, -3 and the error sound for every other, the note staying.
-    void everyPlaceSoundsAndIsNamed_data()
+    // Each of the 38 places is named by its own answer: +10 and a new question for the right name,
+    // -3 and the error sound for every other, the note staying.
+    void everyPlaceIsNamedByItsOwnAnswer_data()
     {
         QTest::addColumn<int>("row");
         for (int row = 0; row < 38; ++row)
             QTest::addRow("row %d", row) << row;
     }
-    void everyPlaceSoundsAndIsNamed()
+    void everyPlaceIsNamedByItsOwnAnswer()
     {
         QFETCH(int, row);
         GrandGame game;
@@ -342,7 +342,6 @@ private slots:
         game.env.random().pushDraw(row, 38, 0);
         game.command("recommence3")->setValue(true);
         QCOMPARE(game.visibleNotes(), QList<int>{row});
-        QCOMPARE(game.env.sound().last(), soundOf(row));
         int points = 0;
         for (int n = 0; n < kNoteNameCount; ++n) {
             if (NoteName(n) == nameOf(row))
