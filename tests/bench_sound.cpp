@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/audio_output.h"
 #include "common/sound_bank.h"
 #include "common/sound_player.h"
 
@@ -60,9 +61,11 @@ int main(int argc, char** argv)
     player.shutDown();
 
     if (ready) {
+        const SoundBank bank = SoundBank::load(programSoundNumbers());
+        AudioOutput direct(QStringLiteral("bench"));
         QString reason;
-        if (const std::unique_ptr<SoundBank> direct = SoundBank::open(programSoundNumbers(), QStringLiteral("bench"), &reason))
-            report("the mixer on the UI thread:", measure([&](int number) { direct->play(number); }));
+        if (direct.open(&reason))
+            report("the output on the UI thread:", measure([&](int number) { direct.play(bank.find(number)); }));
     }
     std::printf("  %s\n", programs.max < 1.0 ? "within the target" : "OVER THE TARGET");
     return 0;

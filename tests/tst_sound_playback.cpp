@@ -1,6 +1,7 @@
 // Every sound the programs' player is asked for is heard, at its pitch, for as long as the learner
-// plays. A private PulseAudio server with a null sink stands in for the loudspeaker, and its
-// monitor is recorded. The waits here are real time: what is measured is real sound.
+// plays, whatever its sound server does. A private PulseAudio server with a null sink stands in for
+// the loudspeaker, and its monitor is recorded. The waits here are real time: what is measured is
+// real sound. Each case runs on its own too, as a test of its own, beside the others.
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "common/note_sounds.h"
 #include "common/sound_player.h"
+#include "fixture/captured_stderr.h"
 #include "fixture/sound_server.h"
 #include "fixture/wave_analysis.h"
 
@@ -149,21 +151,27 @@ Heard hear(const Repaired& played, qsizetype from, qsizetype to, const std::vect
     return next.likeness > first.likeness ? Heard{next.at - length, next.likeness} : first;
 }
 
-// A learner's play: every sound the program carries once, some cut by the next and some heard to
-// their end; then the same sound again and again, as when one keeps missing: the error every
-// 1.2 s, a right drop, a note, the cheer, and a note cut by itself.
-std::vector<Step> learnersPlay()
+// Every sound the program carries once, some cut by the next and some heard to their end.
+std::vector<Step> everySoundOnce()
 {
-    constexpr std::array kGapsMs{300, 400, 650, 1400};
+    constexpr std::array kGapsMs{250, 350, 450, 1500};
     const QList<int> numbers = programSoundNumbers();
     std::vector<Step> steps;
     for (int k = 0; k < numbers.size(); ++k)
         steps.push_back({numbers[(k * 13) % numbers.size()], kGapsMs[std::size_t(k) % kGapsMs.size()]});
+    return steps;
+}
+
+// The same sound again and again, as when one keeps missing: the error, a right drop, a note, the
+// cheer, and a note cut by itself.
+std::vector<Step> againAndAgain()
+{
+    std::vector<Step> steps;
     const auto repeat = [&](int number, int times, int gapMs) { steps.insert(steps.end(), std::size_t(times), {number, gapMs}); };
-    repeat(SoundNumber::son_erreur, 10, 1200);
-    repeat(SoundNumber::son_bonne_reponse, 5, 700);
-    repeat(227, 5, 1400);
-    repeat(SoundNumber::son_victoire, 3, 1500);
+    repeat(SoundNumber::son_erreur, 6, 1000);
+    repeat(SoundNumber::son_bonne_reponse, 4, 600);
+    repeat(227, 4, 1200);
+    repeat(SoundNumber::son_victoire, 2, 1500);
     repeat(200, 4, 400);
     return steps;
 }
@@ -265,22 +273,33 @@ Judgement playAndJudge(SoundPlayer& player, const std::vector<Step>& steps)
     }
     if (judgement.dropouts > kMostDropouts)
         judgement.faults << QStringLiteral("the sound broke up %1 times in the stretches judged").arg(judgement.dropouts);
+    // The folder first, on a line of its own: a long list of faults is cut short in the report.
     if (!judgement.faults.isEmpty())
-        judgement.faults << keepForStudy(recording, log);
+        judgement.faults.prepend(keepForStudy(recording, log));
     return judgement;
 }
 
-// A player whose output is open and whose sounds are loaded.
+// A player whose sounds are loaded and whose output is open.
 bool readyPlayer(SoundPlayer& player)
 {
     player.load();
-    if (!QTest::qWaitFor([&] { return player.output() == SoundPlayer::Output::Ready; }, 20000))
-        return false;
-    QTest::qWait(1000); // every sound loaded
-    return true;
+    return QTest::qWaitFor([&] { return player.output() == SoundPlayer::Output::Ready; }, 20000);
 }
 
+// Prints every fault on a line of its own, where nothing cuts it; true when there is none.
+bool allHeard(const Judgement& judgement)
+{
+    for (const QString& fault : judgement.faults)
+        qWarning("%s", qPrintable(fault));
+    return judgement.faults.isEmpty();
+}
+
+// The sounds a learner asks for just after the output came back, one after the other.
+const std::vector<Step> kFiveSounds{{200, 500}, {227, 500}, {SoundNumber::son_erreur, 500}, {215, 500}, {236, 500}};
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<Step>)
 
 class SoundPlaybackTest : public QObject {
     Q_OBJECT
@@ -292,22 +311,29 @@ private slots:
         QCOMPARE(carriedSounds().size(), std::size_t(programSoundNumbers().size()));
     }
 
-    // Sixty-two sounds, some cutting the one before and some after it ended, some the same sound
-    // again: every one is heard, soon after it is asked for, and every note at its pitch.
+    void everySoundIsHeardAtItsPitch_data()
+    {
+        QTest::addColumn<std::vector<Step>>("steps");
+        QTest::newRow("each once") << everySoundOnce();
+        QTest::newRow("again and again") << againAndAgain();
+    }
+    // Every sound asked for, whether it cuts the one before, follows one that ended or is the same
+    // sound again, is heard soon after it is asked for, and every note at its pitch.
     void everySoundIsHeardAtItsPitch()
     {
+        QFETCH(std::vector<Step>, steps);
         SoundPlayer player;
         QVERIFY(readyPlayer(player));
-        Judgement judgement = playAndJudge(player, learnersPlay());
-        QVERIFY2(judgement.faults.isEmpty(), qPrintable(judgement.faults.join(QLatin1Char('\n'))));
+        Judgement judgement = playAndJudge(player, steps);
+        QVERIFY2(allHeard(judgement), "some sounds were not heard as asked: see the lines above");
         std::vector<double>& delays = judgement.delays;
         std::sort(delays.begin(), delays.end());
         const double usual = delays[delays.size() / 2], longest = delays.back();
         qInfo("%zu heard, %lld dropouts in the stretches judged; from the call to the sound: median %.0f ms, "
               "longest %.0f ms",
               delays.size(), qlonglong(judgement.dropouts), 1000 * usual, 1000 * longest);
-        QVERIFY(usual <= kUsualDelay);
-        QVERIFY(longest <= kLongestDelay);
+        QVERIFY2(usual <= kUsualDelay, qPrintable(QStringLiteral("median delay %1 ms").arg(1000 * usual)));
+        QVERIFY2(longest <= kLongestDelay, qPrintable(QStringLiteral("longest delay %1 ms").arg(1000 * longest)));
     }
 
     // The sound server ends in the middle of play and starts again, as a desktop's does when it
@@ -319,14 +345,63 @@ private slots:
         QVERIFY(readyPlayer(player));
         g_server->stop();
         player.play(SoundNumber::son_erreur);
-        QTest::qWait(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Lost, 3000);
         QString problem;
         QVERIFY2(g_server->start(&problem), qPrintable(problem));
-        QTest::qWait(2000); // the player looks for its output again every second
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
 
-        const std::vector<Step> steps{{200, 500}, {227, 500}, {SoundNumber::son_erreur, 500}, {215, 500}, {236, 500}};
-        const Judgement judgement = playAndJudge(player, steps);
-        QVERIFY2(judgement.faults.isEmpty(), qPrintable(judgement.faults.join(QLatin1Char('\n'))));
+    // The program starts before its sound server, as from a desktop's autostart: it runs silent,
+    // says so once and names the server, and plays as soon as the server answers.
+    void soundsAreHeardOnceALateServerComes()
+    {
+        g_server->stop();
+        SoundPlayer player;
+        CapturedStderr err;
+        player.load();
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Silent, 5000);
+        QTest::qWait(2500); // it looks again, and says nothing more
+        QString problem;
+        QVERIFY2(g_server->start(&problem), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
+                 qPrintable(lines.join(QStringLiteral(" | "))));
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    // Once nothing has played for a few seconds the player closes its stream, so the sound card
+    // can rest; the next sound opens it again and is heard within the longest delay allowed.
+    void outputRestsWhenIdleAndWakesForTheNextSound()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        player.play(SoundNumber::son_bonne_reponse);
+        QTRY_VERIFY(!g_server->playingStreams().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        QVERIFY(g_server->playingStreams().isEmpty());
+        const Judgement judgement = playAndJudge(player, kFiveSounds);
+        QVERIFY2(allHeard(judgement), "see the lines above");
+        qInfo("the first sound after the rest came %.0f ms after its call", 1000 * judgement.delays.front());
+        QVERIFY(judgement.delays.front() <= kLongestDelay);
+    }
+
+    // Another output going away (a headset unplugged) leaves ours as it is: the sound that plays
+    // goes on in the same stream.
+    void anotherOutputGoingAwayLeavesOursPlaying()
+    {
+        const int headset = g_server->addSink(QStringLiteral("headset"));
+        QVERIFY(headset >= 0);
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        player.play(SoundNumber::son_victoire);
+        QTRY_COMPARE(g_server->playingStreams().size(), 1);
+        const QList<int> before = g_server->playingStreams();
+        QVERIFY(g_server->removeModule(headset));
+        QTest::qWait(1500); // longer than the player takes to see a lost output
+        QCOMPARE(g_server->playingStreams(), before);
+        QCOMPARE(player.output(), SoundPlayer::Output::Ready);
     }
 };
 

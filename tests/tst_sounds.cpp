@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/note_sounds.h"
+#include "common/audio_output.h"
 #include "common/sound_bank.h"
 #include "common/sound_player.h"
 #include "finishing.h"
@@ -245,24 +246,31 @@ private slots:
     }
 
     // A new sound cuts the one playing; the same sound again starts over; a number that the
-    // program does not carry changes nothing.
+    // program does not carry plays nothing.
     void newSoundCutsThePlayingOne()
     {
         const ScopedEnvironment outputThatHearsNothing("SDL_AUDIODRIVER", "dummy");
+        const SoundBank bank = SoundBank::load({200, 227});
+        QVERIFY(bank.isLoaded(200) && bank.isLoaded(227) && !bank.isLoaded(216));
+        AudioOutput output(QStringLiteral("test"));
         QString reason;
-        const std::unique_ptr<SoundBank> bank = SoundBank::open({200, 227}, QStringLiteral("test"), &reason);
-        QVERIFY2(bank, qPrintable(reason));
-        QVERIFY(bank->isLoaded(200) && bank->isLoaded(227));
-        bank->play(200);
-        QVERIFY(bank->isPlaying(200));
-        bank->play(227);
-        QVERIFY(!bank->isPlaying(200));
-        QVERIFY(bank->isPlaying(227));
-        bank->play(227);
-        QVERIFY(bank->isPlaying(227));
-        bank->play(216);
-        QVERIFY(bank->isPlaying(227));
-        QVERIFY(!bank->isLoaded(216));
+        QVERIFY2(output.open(&reason), qPrintable(reason));
+        output.play(bank.find(200));
+        QVERIFY(output.isPlaying(bank.find(200)));
+        output.play(bank.find(227));
+        QVERIFY(!output.isPlaying(bank.find(200)));
+        QVERIFY(output.isPlaying(bank.find(227)));
+        output.play(bank.find(227));
+        QVERIFY(output.isPlaying(bank.find(227)));
+        output.play(bank.find(216));
+        QVERIFY(!output.isSounding());
+        // A closed output plays nothing, and opens again.
+        output.play(bank.find(200));
+        output.close();
+        QVERIFY(!output.isSounding() && !output.isLost());
+        QVERIFY2(output.open(&reason), qPrintable(reason));
+        output.play(bank.find(200));
+        QVERIFY(output.isPlaying(bank.find(200)));
     }
 };
 

@@ -3,45 +3,60 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
+#include <optional>
+#include <pthread.h>
 
-#include "common/note_sounds.h"
+#include "common/audio_output.h"
 #include "common/problem_report.h"
 #include "common/sound_bank.h"
 
 namespace kz {
 
-QList<int> programSoundNumbers()
-{
-    QList<int> numbers{SoundNumber::son_victoire, SoundNumber::son_bonne_reponse, SoundNumber::son_erreur};
-    for (const NoteSound& note : noteSounds)
-        numbers.append(note.number);
-    return numbers;
-}
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-QString soundResource(int number) { return QStringLiteral(":/sounds/%1.wav").arg(number); }
+namespace {
 
-// What the UI thread and the sound thread share: the numbers posted, the output's state, and
+constexpr milliseconds kWatch(1000);    // while open: how often to look whether it went away
+constexpr milliseconds kLookAgain(2000); // while there is none: how often to look for one
+constexpr milliseconds kRestAfter(5000); // nothing asked for this long, and the output rests
+constexpr milliseconds kStale(300);     // a sound that cannot start by then is not played
+
+} // namespace
+
+// What the UI thread and the sound thread share: the last sound posted, the output's state, and
 // whether the thread has been asked to end and has ended.
 struct SoundPlayer::Shared {
     std::atomic<Output> output = Output::NotAsked;
     std::mutex mutex;
     std::condition_variable posted;
     std::condition_variable ended;
-    std::deque<int> numbers; // guarded by mutex, as are the flags below
+    // Guarded by mutex, as are the flags below. Only the last sound counts: each cuts the one before.
+    std::optional<int> number;
+    SteadyClock::time_point postedAt;
     bool quitting = false;
     bool hasEnded = false;
 
-    // Blocks until there is something to play, the thread is to end or `patience` has passed;
-    // false once the thread is to end.
-    bool takePosted(std::deque<int>* taken, std::chrono::milliseconds patience)
+    void post(int sound)
+    {
+        std::lock_guard lock(mutex);
+        number = sound;
+        postedAt = SteadyClock::now();
+        posted.notify_one();
+    }
+    // Blocks until a sound is posted, the thread is to end or `patience` has passed (no limit
+    // without one); the sound, unless it waited too long to play. False once the thread is to end.
+    bool take(std::optional<int>* sound, std::optional<milliseconds> patience)
     {
         std::unique_lock lock(mutex);
-        posted.wait_for(lock, patience, [this] { return quitting || !numbers.empty(); });
-        taken->swap(numbers);
-        numbers.clear();
+        const auto due = [this] { return quitting || number.has_value(); };
+        if (patience)
+            posted.wait_for(lock, *patience, due);
+        else
+            posted.wait(lock, due);
+        *sound = number && SteadyClock::now() - postedAt <= kStale ? number : std::nullopt;
+        number.reset();
         return !quitting;
     }
     bool isQuitting()
@@ -62,6 +77,101 @@ struct SoundPlayer::Shared {
     }
 };
 
+namespace {
+
+// The sound thread's work: it keeps the output open while sounds are asked for, lets it rest when
+// none are, and looks for it again while there is none.
+class SoundLoop {
+public:
+    SoundLoop(SoundPlayer::Shared& shared, const QList<int>& numbers, const QString& programName)
+        : m_shared(shared), m_bank(SoundBank::load(numbers)), m_output(programName)
+    {
+    }
+
+    void run()
+    {
+        lookForOutput();
+        for (std::optional<int> number; m_shared.take(&number, patience());) {
+            if (state() == SoundPlayer::Output::Ready && m_output.isLost()) {
+                m_output.close();
+                lookForOutput();
+            } else if (state() != SoundPlayer::Output::Ready && (number || lookAgainIsDue())) {
+                lookForOutput();
+            }
+            if (state() != SoundPlayer::Output::Ready)
+                continue; // what was asked meanwhile is over
+            if (number) {
+                m_output.play(m_bank.find(*number));
+                m_lastAsked = SteadyClock::now();
+            } else if (!m_output.isSounding() && SteadyClock::now() - m_lastAsked >= kRestAfter) {
+                m_output.close();
+                setState(SoundPlayer::Output::Resting);
+            }
+        }
+    }
+
+private:
+    SoundPlayer::Output state() const { return m_shared.output; }
+    void setState(SoundPlayer::Output output) { m_shared.output = output; }
+
+    // How long to wait for a sound before looking at the output again: while it rests, nothing
+    // needs looking at, and the thread sleeps until a sound is asked for.
+    std::optional<milliseconds> patience() const
+    {
+        switch (state()) {
+        case SoundPlayer::Output::Ready:
+            return kWatch;
+        case SoundPlayer::Output::Resting:
+            return std::nullopt;
+        default:
+            return kLookAgain;
+        }
+    }
+    bool lookAgainIsDue() const { return SteadyClock::now() - m_lastLook >= kLookAgain; }
+
+    // Opens the output. When there is none, says so once, and nothing more while it stays away.
+    void lookForOutput()
+    {
+        m_lastLook = SteadyClock::now();
+        QString reason;
+        if (m_output.open(&reason)) {
+            setState(SoundPlayer::Output::Ready);
+            m_lastAsked = SteadyClock::now();
+            m_toldSilent = false;
+            return;
+        }
+        const bool neverOpened = state() == SoundPlayer::Output::Probing || state() == SoundPlayer::Output::Silent;
+        setState(neverOpened ? SoundPlayer::Output::Silent : SoundPlayer::Output::Lost);
+        // A player already gone asked for no more sound: nothing to tell.
+        if (m_toldSilent || m_shared.isQuitting())
+            return;
+        m_toldSilent = true;
+        reportProblem(neverOpened
+                          ? QStringLiteral("no audio output (%1); the program runs silent until there is one").arg(reason)
+                          : QStringLiteral("the audio output went away (%1); the program runs silent until it is back")
+                                .arg(reason));
+    }
+
+    SoundPlayer::Shared& m_shared;
+    const SoundBank m_bank; // before the output, which plays from it until it closes
+    AudioOutput m_output;
+    SteadyClock::time_point m_lastLook;
+    SteadyClock::time_point m_lastAsked;
+    bool m_toldSilent = false;
+};
+
+// The thread's name, as process lists and debuggers show it (at most 15 characters).
+void nameThisThread() { pthread_setname_np(pthread_self(), "Kadenzola sound"); }
+
+void runSoundThread(std::shared_ptr<SoundPlayer::Shared> shared, QList<int> numbers, QString programName)
+{
+    nameThisThread();
+    SoundLoop(*shared, numbers, programName).run();
+    shared->markEnded();
+}
+
+} // namespace
+
 SoundPlayer::SoundPlayer() : m_shared(std::make_shared<Shared>()) {}
 
 SoundPlayer::~SoundPlayer() { shutDown(); }
@@ -72,21 +182,18 @@ void SoundPlayer::load(const QList<int>& numbers, const QString& programName)
         return;
     m_shared->output = Output::Probing;
     const QString name = programName.isEmpty() ? QCoreApplication::applicationName() : programName;
-    m_thread = std::thread(&SoundPlayer::runSoundThread, m_shared, numbers, name);
+    m_thread = std::thread(&runSoundThread, m_shared, numbers, name);
 }
 
 void SoundPlayer::play(int number)
 {
-    if (m_shared->output != Output::Ready)
-        return;
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->numbers.push_back(number);
-    m_shared->posted.notify_one();
+    if (m_shared->output != Output::NotAsked)
+        m_shared->post(number);
 }
 
 SoundPlayer::Output SoundPlayer::output() const { return m_shared->output; }
 
-bool SoundPlayer::shutDown(std::chrono::milliseconds patience)
+bool SoundPlayer::shutDown(milliseconds patience)
 {
     if (!m_thread.joinable())
         return m_shared->output == Output::NotAsked || m_shared->endedYet();
@@ -102,51 +209,6 @@ bool SoundPlayer::shutDown(std::chrono::milliseconds patience)
     else
         m_thread.detach();
     return ended;
-}
-
-namespace {
-
-// How often the sound thread looks whether the output went away, and then whether it is back.
-constexpr std::chrono::seconds kLookAgain(1);
-
-// Brings a lost output back; says once that it went, and nothing more while it stays away.
-bool bringBack(SoundBank& bank, bool* toldLost)
-{
-    QString reason;
-    if (bank.reopen(&reason)) {
-        *toldLost = false;
-        return true;
-    }
-    if (!*toldLost)
-        reportProblem(QStringLiteral("the audio output went away (%1); the program runs silent until it is back").arg(reason));
-    *toldLost = true;
-    return false;
-}
-
-} // namespace
-
-void SoundPlayer::runSoundThread(std::shared_ptr<Shared> shared, QList<int> numbers, QString programName)
-{
-    QString reason;
-    std::unique_ptr<SoundBank> bank = SoundBank::open(numbers, programName, &reason);
-    if (bank) {
-        shared->output = Output::Ready;
-        bool toldLost = false;
-        for (std::deque<int> taken; shared->takePosted(&taken, kLookAgain);) {
-            if (bank->outputLost() && !bringBack(*bank, &toldLost))
-                continue; // what was asked meanwhile is over
-            for (int number : taken)
-                bank->play(number);
-        }
-        bank.reset();
-    } else {
-        shared->output = Output::Silent;
-        // A player already gone asked for no more sound: nothing to tell.
-        if (!shared->isQuitting())
-            reportProblem(QStringLiteral("no audio output%1; the program runs silent")
-                              .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
-    }
-    shared->markEnded();
 }
 
 } // namespace kz

@@ -6,26 +6,29 @@
 #include <memory>
 #include <thread>
 
+#include "common/sound_list.h"
 #include "forms/sound.h"
 
 namespace kz {
 
-// Every sound number the program carries: the effects, then the note pitches.
-QList<int> programSoundNumbers();
-
-// Where a sound is carried inside the program: ":/sounds/NNN.wav".
-QString soundResource(int number);
-
 // The programs' player. Its sounds play on a thread of their own, and that thread alone opens the
 // audio output and loads the sounds, since a sound server that never answers can hold it for a
-// minute: the UI thread only posts the numbers to play and never waits on the sound thread. Until
-// the output is ready the program runs silent; without one it stays silent and says so in one line.
-// Should the output go away while the learner plays (the sound server ends or restarts), the sound
-// thread looks for it every second and plays again as soon as it is back.
+// minute: the UI thread only posts the number to play and never waits on the sound thread.
+// The output is looked for until one answers, a few seconds apart, whether it was never there (a
+// sound server that starts after the program) or went away (one that restarts): the program runs
+// silent meanwhile and says so once. Once nothing has played for a few seconds the output is
+// closed, so the sound card and its server can rest, and the next sound opens it again.
 class SoundPlayer final : public Sound {
 public:
     // Where the audio output stands.
-    enum class Output { NotAsked, Probing, Ready, Silent };
+    enum class Output {
+        NotAsked, // load() has not been called
+        Probing,  // the first look for an output
+        Ready,    // open: a sound plays at once
+        Resting,  // closed while nothing plays: the next sound opens it again
+        Lost,     // it went away, and is looked for again
+        Silent,   // none was found yet, and one is looked for again
+    };
 
     SoundPlayer();
     // Shuts the sound thread down, waiting for it a short while at most (see shutDown).
@@ -36,21 +39,21 @@ public:
     // Starts the sound thread, which opens the audio output as `programName` and loads the
     // sounds; returns at once. Later calls do nothing.
     void load(const QList<int>& numbers = programSoundNumbers(), const QString& programName = {});
-    // Posts the sound to the sound thread; nothing while the output is not ready.
+    // Posts the sound to the sound thread. A sound that cannot start within a moment (there is no
+    // output) is dropped: a late sound would answer the wrong click.
     void play(int number) override;
 
     Output output() const;
-    bool isSilent() const { return output() == Output::Silent; }
+    bool isSilent() const { return output() == Output::Silent || output() == Output::Lost; }
 
     // Asks the sound thread to close the output and end, and waits for it at most `patience`.
     // False when it is still held, by a sound server that does not answer: it is then left to end
     // on its own, and it touches nothing of the player's. Later calls only report.
     bool shutDown(std::chrono::milliseconds patience = std::chrono::milliseconds(500));
 
-private:
     struct Shared;
-    static void runSoundThread(std::shared_ptr<Shared> shared, QList<int> numbers, QString programName);
 
+private:
     std::shared_ptr<Shared> m_shared; // with the sound thread, which may outlive the player
     std::thread m_thread;
 };
