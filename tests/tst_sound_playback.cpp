@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/audio_output.h"
 #include "common/note_sounds.h"
 #include "common/sound_player.h"
 #include "fixture/captured_stderr.h"
@@ -163,13 +164,14 @@ std::vector<Step> everySoundOnce()
 }
 
 // The same sound again and again, as when one keeps missing: the error, a right drop, a note, the
-// cheer, and a note cut by itself.
+// cheer, and a note cut by itself. No gap ends within 50 ms of the sound before it, where the
+// silence between two sounds would look like a dropout.
 std::vector<Step> againAndAgain()
 {
     std::vector<Step> steps;
     const auto repeat = [&](int number, int times, int gapMs) { steps.insert(steps.end(), std::size_t(times), {number, gapMs}); };
     repeat(SoundNumber::son_erreur, 6, 1000);
-    repeat(SoundNumber::son_bonne_reponse, 4, 600);
+    repeat(SoundNumber::son_bonne_reponse, 4, 500);
     repeat(227, 4, 1200);
     repeat(SoundNumber::son_victoire, 2, 1500);
     repeat(200, 4, 400);
@@ -399,7 +401,7 @@ private slots:
         QTRY_COMPARE(g_server->playingStreams().size(), 1);
         const QList<int> before = g_server->playingStreams();
         QVERIFY(g_server->removeModule(headset));
-        QTest::qWait(1500); // longer than the player takes to see a lost output
+        QTest::qWait(3000); // longer than the player takes to see a lost output and open it again
         QCOMPARE(g_server->playingStreams(), before);
         QCOMPARE(player.output(), SoundPlayer::Output::Ready);
     }
@@ -407,6 +409,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    requestSoundServerBuffer(); // as the programs do, before any thread starts
     PrivateSoundServer server;
     g_server = &server;
     if (server.start(&g_serverProblem))

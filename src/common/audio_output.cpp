@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/sound_bank.h"
@@ -11,8 +12,12 @@ namespace kz {
 
 namespace {
 
-// 23 ms a buffer: a click is heard about 30 ms later, and the sound server is fed in time.
-constexpr int kFramesPerBuffer = 1024;
+// The sound is handed over 12 ms at a time into a 35 ms stream buffer, so the stream keeps about
+// 23 ms in hand between two hand-overs and a click is heard about 35 ms later. Left to itself, the
+// audio system asks for a buffer of one hand-over, which it lets run dry before filling it again:
+// the sound server's few milliseconds are then all that stands between a busy moment and a gap.
+constexpr int kFramesPerBuffer = 512;
+constexpr char kStreamBufferMs[] = "35";
 
 // ALSA prints a dozen lines of its own when a machine has no sound card; what SDL reports says
 // the same in one.
@@ -46,6 +51,12 @@ QString whyNoOutput()
 }
 
 } // namespace
+
+void requestSoundServerBuffer()
+{
+    // PulseAudio's clients, PipeWire's stand-in for it among them, take the buffer from here.
+    setenv("PULSE_LATENCY_MSEC", kStreamBufferMs, 0);
+}
 
 AudioOutput::AudioOutput(const QString& programName) : m_programName(programName.toUtf8()) {}
 

@@ -6,6 +6,11 @@
 
 namespace kz {
 
+// Asks the sound server for a stream buffer that keeps enough in hand to ride out a busy moment of
+// the machine, unless the learner chose one. It sets the process's environment, read when a
+// stream opens: call it before the program starts any thread.
+void requestSoundServerBuffer();
+
 // The machine's audio output, opened in the sound format when there is something to play and
 // closed again to let the sound card rest. One voice plays one sound at a time: starting a sound
 // cuts the one that plays, and starting the same sound again starts it over. Used from one thread;
