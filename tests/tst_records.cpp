@@ -1,14 +1,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/record_lock.h"
@@ -16,12 +22,16 @@
 #include "drag_fixture.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/child_process.h"
+#include "fixture/disk_calls.h"
+#include "fixture/plain_user.h"
 #include "fixture/test_env.h"
+#include "forms/flags.h"
 #include "reading_fixture.h"
 
 using namespace kz;
 using kz::test::CapturedStderr;
 using kz::test::ChildProcess;
+using kz::test::PlainUser;
 using kz::test::TestEnv;
 using namespace std::chrono_literals;
 
@@ -98,6 +108,80 @@ Ending winFirstLevel(const QByteArray& behind)
     game.env.advance(60000);
     const bool won = game.dialog(QStringLiteral("Form_gagner")) != nullptr;
     return {"2\r\n", game.env.readFile(RecordFile::niveauSol), won && heardNewBest(game.env)};
+}
+
+// Another program holding a record folder's lock, as `flock <folder>/.records.lock sleep` does,
+// for `hold` or until it is killed. Returns once it holds the lock.
+bool holdLock(ChildProcess& holder, const char* folder, std::chrono::milliseconds hold)
+{
+    int holding[2];
+    if (::pipe(holding) != 0)
+        return false;
+    const QByteArray lock = QByteArray(folder) + '/' + RecordLock::fileName;
+    const bool started = holder.start([&] {
+        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(holding[1], "!", 1) != 1)
+            return 1;
+        std::this_thread::sleep_for(hold);
+        return 0;
+    });
+    ::close(holding[1]);
+    char told = 0;
+    const bool held = started && ::read(holding[0], &told, 1) == 1;
+    ::close(holding[0]);
+    return held;
+}
+
+QStringList linesOf(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+// Gives the working folder, its record folders and `paths` in it to the plain user, so that a
+// child running as that user saves in a folder of its own. Returns whether all were given.
+bool giveToPlainUser(TestEnv& env, const QStringList& paths = {})
+{
+    const PlainUser user = test::plainUser();
+    for (const QString& path : QStringList{env.path({}), env.path("niveaux"), env.path("scores")} + paths) {
+        if (::lchown(QFile::encodeName(path).constData(), user.uid, user.gid) != 0)
+            return false;
+    }
+    return true;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// How this process has `path` open: O_RDONLY, O_WRONLY or O_RDWR; -1 when it has not.
+int accessModeOfOpenFile(const QString& path)
+{
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        if (fd.symLinkTarget() != wanted)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd.fileName());
+        if (!info.open(QIODevice::ReadOnly))
+            return -1;
+        static const QRegularExpression flagsLine(QStringLiteral("flags:\\s*([0-7]+)"));
+        const QRegularExpressionMatch flags = flagsLine.match(QString::fromLatin1(info.readAll()));
+        return flags.hasMatch() ? int(flags.captured(1).toUInt(nullptr, 8) & O_ACCMODE) : -1;
+    }
+    return -1;
+}
+
+// Opens the treble level 1 from the real board and plays it to just before its end, 250 points
+// on the counter.
+Form* playTrebleLevelOneAlmostToTheEnd(TestEnv& env)
+{
+    env.forms().show(QStringLiteral("Form_tableau"));
+    Form* board = env.forms().get(QStringLiteral("Form_tableau"));
+    TestEnv::click(board->control<QWidget>(QStringLiteral("Image_cle_sol")));
+    TestEnv::click(board->control<QWidget>(QStringLiteral("Sol1")));
+    Form* game = env.forms().get(QStringLiteral("Form_lecture_sol"));
+    TestEnv::click(game->control<QWidget>(QStringLiteral("Image_recommencer")));
+    game->control<QLabel>(QStringLiteral("Text_points"))->setText(QStringLiteral("250"));
+    env.advance(59000);
+    return board;
 }
 
 } // namespace
@@ -212,7 +296,8 @@ private slots:
             const rlimit limit{room, room};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 2;
-            Records records;
+            TestClock clock;
+            Records records(clock);
             return records.writeIfHigher(RecordFile::scoreSol, 1234567) ? 1 : 0;
         }));
         QCOMPARE(child.wait(10s), 0);
@@ -237,7 +322,8 @@ private slots:
             std::filesystem::remove_all(folder);
         });
         CapturedStderr err;
-        Records records;
+        TestClock clock;
+        Records records(clock);
         QVERIFY(records.ensureFolders());
         QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 3));
         QVERIFY(records.writeIfHigher(RecordFile::niveauSol, 4));
@@ -258,13 +344,16 @@ private slots:
         ChildProcess writers[2];
         for (ChildProcess& writer : writers) {
             QVERIFY(writer.start([] {
-                Records records;
+                TestClock clock;
+                Records records(clock);
                 for (int value = 1; value <= highest; ++value)
                     records.writeIfHigher(RecordFile::scoreNotes, value);
+                records.finishSaves();
                 return 0;
             }));
         }
-        Records watcher;
+        TestClock clock;
+        Records watcher(clock);
         qint32 highestSeen = 0;
         int drops = 0;
         const QDeadlineTimer deadline(30s);
@@ -273,9 +362,11 @@ private slots:
             drops += seen < highestSeen;
             highestSeen = std::max(highestSeen, seen);
         }
+        // A save held up by the other writer's run of saves is made later, and says so; none fails.
+        const QRegularExpression heldUp(QStringLiteral("^.*is saved as soon as it lets go\n"), QRegularExpression::MultilineOption);
         for (ChildProcess& writer : writers) {
             QCOMPARE(writer.wait(0ms), 0);
-            QCOMPARE(writer.errorOutput(), QString());
+            QCOMPARE(writer.errorOutput().remove(heldUp), QString());
         }
         QCOMPARE(drops, 0);
         QCOMPARE(env.readFile(RecordFile::scoreNotes), formatRecord(highest));
@@ -285,26 +376,10 @@ private slots:
     void killedHolderNeverBlocksTheNextSave()
     {
         TestEnv env(Edition::English, false);
-        int holding[2];
-        QCOMPARE(::pipe(holding), 0);
         ChildProcess holder;
-        QVERIFY(holder.start([&holding] {
-            RecordLock lock(QStringLiteral("scores"));
-            if (lock.acquire(0ms) || ::write(holding[1], "!", 1) != 1)
-                return 1;
-            ::pause();
-            return 0;
-        }));
-        ::close(holding[1]);
-        char told = 0;
-        const ssize_t heard = ::read(holding[0], &told, 1);
-        ::close(holding[0]);
-        QCOMPARE(heard, ssize_t(1));
+        QVERIFY(holdLock(holder, "scores", 1h));
         holder.kill();
-        QElapsedTimer took;
-        took.start();
-        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5));
-        QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed()))); // a held lock waits longer
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5)); // a lock still held would hold it up
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
     }
 
@@ -350,8 +425,6 @@ private slots:
     void unreadableRecordIsReportedOnceAndKept()
     {
         QFETCH(Unreadable, kind);
-        if (kind == Unreadable::NoPermission && ::geteuid() == 0)
-            QSKIP("file modes do not hold for root");
         TestEnv env(Edition::English, false);
         const QString file = QString::fromLatin1(RecordFile::niveauSol);
         const QByteArray path = QFile::encodeName(env.path(file));
@@ -370,13 +443,21 @@ private slots:
             QCOMPARE(::chmod(path.constData(), 0), 0);
             break;
         }
-        CapturedStderr err;
-        Records& records = env.records();
-        QCOMPARE(records.lire_nombre(file, kDefaultLevel), kDefaultLevel);
-        QCOMPARE(records.lire_nombre(file, kDefaultLevel), kDefaultLevel);
-        QVERIFY(!records.writeIfHigher(file, 2));
-        QVERIFY(records.isKept(file));
-        const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(giveToPlainUser(env, {env.path(file)}));
+        // As a learner, whom file modes bind.
+        ChildProcess learner;
+        QVERIFY(learner.start([&file] {
+            if (!test::becomePlainUser())
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            const bool kept = records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
+                              records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
+                              !records.writeIfHigher(file, 2) && records.isKept(file);
+            return kept ? 0 : 1;
+        }));
+        QCOMPARE(learner.wait(10s), 0);
+        const QStringList lines = linesOf(learner.errorOutput());
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("cannot read niveaux/sol.kzl")), qPrintable(lines[0]));
         const QFileInfo after(env.path(file));
@@ -475,6 +556,330 @@ private slots:
         }
         QVERIFY(ending.newBest);
         QCOMPARE(ending.after, kept ? behind : ending.ours);
+    }
+
+    // On NFS a flock is taken as a lock on the whole file, which is exclusive only through a file
+    // open for writing: the lock is held so, whether this program made the lock file or not.
+    void lockIsHeldThroughAFileOpenForWriting_data()
+    {
+        QTest::addColumn<bool>("there"); // the lock file is there before
+        QTest::newRow("a new lock file") << false;
+        QTest::newRow("a lock file already there") << true;
+    }
+    void lockIsHeldThroughAFileOpenForWriting()
+    {
+        QFETCH(bool, there);
+        TestEnv env(Edition::English, false);
+        if (there)
+            env.writeFile(QStringLiteral("scores/.records.lock"), {});
+        RecordLock lock("scores");
+        QCOMPARE(lock.acquire(0ms), RecordLock::State::Held);
+        QCOMPARE(accessModeOfOpenFile(env.path("scores/.records.lock")), O_RDWR);
+    }
+
+    // A lock file the saver may only read, as one another user made, still keeps saves apart.
+    void lockFileThatMayOnlyBeReadStillKeepsSavesApart()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(QStringLiteral("scores/.records.lock"), {});
+        QCOMPARE(::chmod(QFile::encodeName(env.path("scores/.records.lock")).constData(), 0444), 0);
+        QVERIFY(giveToPlainUser(env, {env.path("scores/.records.lock")}));
+        ChildProcess learner;
+        QVERIFY(learner.start([] {
+            if (!test::becomePlainUser())
+                return 2;
+            RecordLock first("scores");
+            RecordLock second("scores");
+            if (first.acquire(0ms) != RecordLock::State::Held || second.acquire(0ms) != RecordLock::State::Busy)
+                return 1;
+            first.release();
+            TestClock clock;
+            Records records(clock);
+            return records.writeIfHigher(RecordFile::scoreSol, 5) ? 0 : 1;
+        }));
+        QCOMPARE(learner.wait(10s), 0);
+        QCOMPARE(learner.errorOutput(), QString());
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
+    }
+
+    // Whoever may save in a folder may open its lock for writing too, whatever the umask of the
+    // program that made the lock: on NFS the others could not lock through it otherwise.
+    void newLockFileOpensToWhoeverMaySaveInTheFolder_data()
+    {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<int>("lock");
+        QTest::newRow("the learner's own") << 0700 << 0600;
+        QTest::newRow("others may read") << 0755 << 0644;
+        QTest::newRow("a group's") << 02775 << 0664;
+        QTest::newRow("everyone's") << 01777 << 0666;
+    }
+    void newLockFileOpensToWhoeverMaySaveInTheFolder()
+    {
+        QFETCH(int, folder);
+        QFETCH(int, lock);
+        TestEnv env(Edition::English, false);
+        QCOMPARE(::chmod("scores", mode_t(folder)), 0);
+        const mode_t umask = ::umask(077);
+        const auto restore = qScopeGuard([umask] { ::umask(umask); });
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5));
+        QCOMPARE(modeOf(env.path("scores/.records.lock")), lock);
+    }
+
+    // A record that is a symbolic link is saved at the link's target, under the lock of the
+    // target's folder, and the link stays.
+    void savesAtTheLinksTarget_data()
+    {
+        QTest::addColumn<QByteArray>("link"); // where scores/notes.txt points; "@" stands for the working folder
+        QTest::addColumn<bool>("held");       // whether the target holds a record yet
+        QTest::newRow("relative") << QByteArray("../store/notes.txt") << true;
+        QTest::newRow("absolute") << QByteArray("@/store/notes.txt") << true;
+        QTest::newRow("through a second link") << QByteArray("../store/link.txt") << true;
+        QTest::newRow("to a missing file") << QByteArray("../store/notes.txt") << false;
+    }
+    void savesAtTheLinksTarget()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(bool, held);
+        TestEnv env(Edition::English, false);
+        QVERIFY(QDir().mkdir(QStringLiteral("store")));
+        if (held)
+            env.writeFile(QStringLiteral("store/notes.txt"), "3\r\n");
+        QCOMPARE(::symlink("notes.txt", "store/link.txt"), 0);
+        link.replace('@', QFile::encodeName(QDir::currentPath()));
+        QCOMPARE(::symlink(link.constData(), RecordFile::scoreNotes), 0);
+        CapturedStderr err;
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreNotes, 200));
+        QCOMPARE(err.text(), QString());
+        char kept[4096];
+        const ssize_t length = ::readlink(RecordFile::scoreNotes, kept, sizeof kept);
+        QCOMPARE(QByteArray(kept, std::max<ssize_t>(length, 0)), link);
+        QCOMPARE(env.readFile(QStringLiteral("store/notes.txt")), QByteArray("200\r\n"));
+        QVERIFY(env.fileExists(QStringLiteral("store/.records.lock")));
+        QCOMPARE(QDir(QStringLiteral("scores")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("notes.txt")});
+        QCOMPARE(env.records().lire_nombre(RecordFile::scoreNotes, 0), 200);
+    }
+
+    // Saved as a learner saves, whom file modes bind: a record the learner may not write is left
+    // as it is and the refusal said; one the learner may write keeps its mode, whatever the umask,
+    // so whoever could write it still can.
+    void savesAsALearner_data()
+    {
+        QTest::addColumn<int>("mode");     // the record's
+        QTest::addColumn<bool>("theirs");  // the record is another user's, not the learner's
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<QString>("refusal"); // empty when the save is made
+        QTest::newRow("read-only") << 0444 << false << 022 << "it is read-only (mode 0444)";
+        QTest::newRow("its owner may not write it") << 0464 << false << 022 << "it may not be written";
+        QTest::newRow("another user's") << 0644 << true << 022 << "it may not be written";
+        QTest::newRow("another user's, shared with all") << 0666 << true << 077 << QString();
+        QTest::newRow("shared with the group, umask 077") << 0664 << false << 077 << QString();
+        QTest::newRow("private, umask 0") << 0600 << false << 0 << QString();
+    }
+    void savesAsALearner()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, theirs);
+        QFETCH(int, umask);
+        QFETCH(QString, refusal);
+        if (theirs && ::geteuid() != 0)
+            QSKIP("only root can make a record another user's; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
+        const QString record = env.path(RecordFile::scoreNotes);
+        env.writeFile(RecordFile::scoreNotes, "3\r\n");
+        QVERIFY(giveToPlainUser(env, theirs ? QStringList{} : QStringList{record}));
+        QCOMPARE(::chmod(QFile::encodeName(record).constData(), mode_t(mode)), 0);
+        ChildProcess learner;
+        QVERIFY(learner.start([umask] {
+            if (!test::becomePlainUser())
+                return 2;
+            ::umask(mode_t(umask));
+            TestClock clock;
+            Records records(clock);
+            return records.writeIfHigher(RecordFile::scoreNotes, 200) ? 0 : 1;
+        }));
+        QCOMPARE(learner.wait(10s), refusal.isEmpty() ? 0 : 1);
+        QCOMPARE(env.readFile(RecordFile::scoreNotes), refusal.isEmpty() ? QByteArray("200\r\n") : QByteArray("3\r\n"));
+        QCOMPARE(modeOf(record), mode);
+        const QString said = learner.errorOutput();
+        if (refusal.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(QStringLiteral("could not save scores/notes.txt: ") + refusal), qPrintable(said));
+    }
+
+    // A save by root, as a learner's own program run with sudo, leaves the record the learner's,
+    // who may then still save in it.
+    void recordSavedByRootStaysTheLearners()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root may hand a file to another user");
+        TestEnv env(Edition::English, false);
+        const QString record = env.path(RecordFile::scoreNotes);
+        env.writeFile(RecordFile::scoreNotes, "3\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(record).constData(), 0644), 0);
+        QVERIFY(giveToPlainUser(env, {record}));
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreNotes, 200));
+        const QFileInfo after(record);
+        QCOMPARE(after.ownerId(), test::plainUser().uid);
+        QCOMPARE(after.groupId(), test::plainUser().gid);
+        QCOMPARE(modeOf(record), 0644);
+    }
+
+    // A second program stuck in a save never freezes the game: the win shows at once, the board
+    // opens the level won, tries while the lock is held never wait for it either, and the level
+    // reaches the file once that program lets go.
+    void stuckProgramNeitherFreezesTheGameNorLosesTheLevel()
+    {
+        TestEnv env(Edition::English);
+        env.writeFile(RecordFile::niveauSol, "1\r\n");
+        ChildProcess stuck;
+        QVERIFY(holdLock(stuck, "niveaux", 2s));
+        Form* board = playTrebleLevelOneAlmostToTheEnd(env);
+        CapturedStderr err;
+        QElapsedTimer took;
+        took.start();
+        env.advance(1000); // the countdown ends the level, won
+        QVERIFY2(took.elapsed() < 250, qPrintable(QStringLiteral("the win took %1 ms").arg(took.elapsed())));
+        QVERIFY(env.forms().isLoaded(QStringLiteral("Form_gagner")));
+        QVERIFY(ownEnabled(board->control<QWidget>(QStringLiteral("Sol2"))));
+        QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("1\r\n"));
+        took.restart();
+        env.advance(4 * PendingSaves::kRetryInterval.count());
+        QVERIFY2(took.elapsed() < 250, qPrintable(QStringLiteral("four tries took %1 ms").arg(took.elapsed())));
+        QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("1\r\n"));
+        QCOMPARE(stuck.wait(10s), 0);
+        env.advance(PendingSaves::kRetryInterval.count());
+        QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
+        const QStringList lines = linesOf(err.text());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("niveaux/sol.kzl: another program holds its folder's lock; 2 is saved")),
+                 qPrintable(lines[0]));
+    }
+
+    // A save held up by another program's lock: the highest value waits and reads as saved; as the
+    // program ends it is tried once more, and one still held up is named with its value.
+    void heldUpSaveIsMadeAtTheEndOrNamed_data()
+    {
+        QTest::addColumn<bool>("letGo");         // the other program lets go before the end
+        QTest::addColumn<QByteArray>("meanwhile"); // what the other program saved meanwhile
+        QTest::addColumn<int>("shown");          // what the record reads as, before the end
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("let go") << true << QByteArray() << 7 << QByteArray("7\r\n");
+        QTest::newRow("still held") << false << QByteArray() << 7 << QByteArray("3\r\n");
+        QTest::newRow("more saved meanwhile") << true << QByteArray("9\r\n") << 9 << QByteArray("9\r\n");
+    }
+    void heldUpSaveIsMadeAtTheEndOrNamed()
+    {
+        QFETCH(bool, letGo);
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(int, shown);
+        QFETCH(QByteArray, after);
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess other;
+        QVERIFY(holdLock(other, "scores", 1h));
+        CapturedStderr err;
+        Records& records = env.records();
+        QVERIFY(!records.writeIfHigher(RecordFile::scoreSol, 7));
+        QVERIFY(!records.writeIfHigher(RecordFile::scoreSol, 5));
+        if (!meanwhile.isEmpty())
+            env.writeFile(RecordFile::scoreSol, meanwhile);
+        QCOMPARE(records.lire_nombre(RecordFile::scoreSol, 0), shown);
+        QCOMPARE(env.readFile(RecordFile::scoreSol), meanwhile.isEmpty() ? QByteArray("3\r\n") : meanwhile);
+        if (letGo)
+            other.kill();
+        records.finishSaves();
+        QCOMPARE(env.readFile(RecordFile::scoreSol), after);
+        QCOMPARE(records.lire_nombre(RecordFile::scoreSol, 0), parseRecord(after).value());
+        const QStringList lines = linesOf(err.text());
+        QCOMPARE(lines.size(), letGo ? 2 : 3);
+        if (!letGo)
+            QVERIFY2(lines[2].contains(QStringLiteral("scores/sol.txt was not saved")) &&
+                         lines[2].contains(QStringLiteral("the value 7 is lost")),
+                     qPrintable(lines[2]));
+    }
+
+    // A power cut after a save leaves the new record or the old one: the new file reaches the disk
+    // before it takes the record's place, and the folder, which holds that change, after.
+    void savedRecordReachesTheDiskBeforeAndAfterItsRename()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess saver;
+        QVERIFY(saver.start([] {
+            test::DiskCalls watch;
+            if (!watch.start())
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            if (!records.writeIfHigher(RecordFile::scoreSol, 5))
+                return 1;
+            std::fprintf(stderr, "%s\n", qPrintable(watch.calls().join(QLatin1Char('\n'))));
+            return 0;
+        }));
+        QCOMPARE(saver.wait(10s), 0);
+        const QString folder = QDir(env.path("scores")).canonicalPath();
+        QCOMPARE(linesOf(saver.errorOutput()),
+                 (QStringList{QStringLiteral("fsync ") + folder + QStringLiteral("/sol.txt.new"), QStringLiteral("rename"),
+                              QStringLiteral("fsync ") + folder}));
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
+    }
+
+    // A save that cannot be made names what stands in its way, not only the system's word.
+    void failedSaveNamesWhatStandsInTheWay_data()
+    {
+        QTest::addColumn<bool>("folderGone"); // the working folder, else a folder where the new record goes
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a folder where the new record goes")
+            << false << "could not save scores/sol.txt: a folder scores/sol.txt.new is in the way";
+        QTest::newRow("the working folder deleted")
+            << true << "could not save scores/sol.txt: cannot create the folder scores: the working folder is gone";
+    }
+    void failedSaveNamesWhatStandsInTheWay()
+    {
+        QFETCH(bool, folderGone);
+        QFETCH(QString, said);
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        const auto back = qScopeGuard([&] { QDir::setCurrent(env.path({})); });
+        if (folderGone) {
+            QVERIFY(QDir().mkdir(QStringLiteral("gone")));
+            QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
+            QVERIFY(QDir().rmdir(env.path("gone")));
+        } else {
+            QVERIFY(QDir().mkdir(QStringLiteral("scores/sol.txt.new")));
+        }
+        CapturedStderr err;
+        QVERIFY(!env.records().writeIfHigher(RecordFile::scoreSol, 5));
+        const QString text = err.text();
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("3\r\n"));
+    }
+
+    // The writer writes only what the reader reads back: a value beyond 32 bits is refused and
+    // said, and the record stays; the ends of the range are written.
+    void writesOnlyWhatReadsBack_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("the top") << qint64(2147483647) << true;
+        QTest::newRow("past the top") << qint64(2147483648) << false;
+        QTest::newRow("the bottom") << qint64(-2147483647 - 1) << true;
+        QTest::newRow("past the bottom") << qint64(-2147483649) << false;
+    }
+    void writesOnlyWhatReadsBack()
+    {
+        QFETCH(qint64, value);
+        QFETCH(bool, written);
+        TestEnv env(Edition::English, false);
+        CapturedStderr err;
+        QCOMPARE(env.records().writeIfHigher(RecordFile::scoreSol, value), written);
+        QCOMPARE(env.fileExists(RecordFile::scoreSol), written);
+        if (written)
+            QCOMPARE(env.records().lire_nombre(RecordFile::scoreSol, 0), qint32(value));
+        else
+            QVERIFY(err.text().contains(QStringLiteral("could not save scores/sol.txt: %1 lies outside the range").arg(value)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,25 +15,54 @@ namespace kz {
 
 namespace {
 
-constexpr std::chrono::milliseconds kRetryPause(5);
+constexpr std::chrono::milliseconds kRetryPause(1);
+
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 } // namespace
 
-RecordLock::RecordLock(const QString& folder) : m_path(folder + QLatin1Char('/') + QLatin1String(fileName)) {}
+RecordLock::RecordLock(const QByteArray& folder)
+    : m_folder(folder), m_path(folder + '/' + QByteArray(fileName))
+{
+}
 
 RecordLock::~RecordLock() { release(); }
 
-std::optional<QString> RecordLock::acquire(std::chrono::milliseconds patience)
+QString RecordLock::name() const { return QFile::decodeName(m_path); }
+
+// The file is never removed: a program waiting on it would then hold a lock that a newcomer,
+// creating the file again, would not see. Non-blocking, so a pipe in its place never stalls the
+// save. -1 with errno set when it cannot be opened.
+int RecordLock::openFile()
+{
+    int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
+    if (fd >= 0) {
+        // Whoever may save in the folder may open its lock for writing too, whatever our umask.
+        struct stat folder {};
+        if (::stat(m_folder.constData(), &folder) == 0)
+            ::fchmod(fd, (folder.st_mode & 0666) | 0600);
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    // Opened for writing: on NFS the system takes a flock as a lock over the whole file, which
+    // must be open for writing to be exclusive. A lock file that another user created may be
+    // ours to read only; on a local disk a lock through it keeps the saves apart as well.
+    fd = ::open(m_path.constData(), O_RDWR | kOpenFlags);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(m_path.constData(), O_RDONLY | kOpenFlags);
+    return fd;
+}
+
+RecordLock::State RecordLock::acquire(std::chrono::milliseconds patience)
 {
     if (m_fd >= 0)
-        return std::nullopt;
-    // The file is never removed: a program waiting on it would then hold a lock that a newcomer,
-    // creating the file again, would not see. Opened read-only, so one that another user created
-    // serves as well, and non-blocking, so a pipe in its place never stalls the save.
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
-                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return QStringLiteral("cannot open its lock %1: %2").arg(m_path, systemErrorText(errno));
+        return State::Held;
+    const int fd = openFile();
+    if (fd < 0) {
+        m_failure = QStringLiteral("cannot open its lock %1: %2").arg(name(), systemErrorText(errno));
+        return State::Failed;
+    }
     const QDeadlineTimer deadline(patience);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -44,11 +74,12 @@ std::optional<QString> RecordLock::acquire(std::chrono::milliseconds patience)
         }
         ::close(fd);
         if (error == EWOULDBLOCK)
-            return QStringLiteral("another program has held its lock %1 too long").arg(m_path);
-        return QStringLiteral("cannot lock %1: %2").arg(m_path, systemErrorText(error));
+            return State::Busy;
+        m_failure = QStringLiteral("cannot lock %1: %2").arg(name(), systemErrorText(error));
+        return State::Failed;
     }
     m_fd = fd;
-    return std::nullopt;
+    return State::Held;
 }
 
 void RecordLock::release()

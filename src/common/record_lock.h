@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
-#include <optional>
 
 namespace kz {
 
@@ -11,22 +11,33 @@ namespace kz {
 // program that died while saving never blocks the next one.
 class RecordLock {
 public:
-    // The lock of `folder`, a path relative to the working folder; nothing is taken yet.
-    explicit RecordLock(const QString& folder);
+    enum class State { Held, Busy, Failed };
+
+    // The lock of `folder`, a path relative to the working folder as the system takes it, so no
+    // name is decoded; nothing is taken yet.
+    explicit RecordLock(const QByteArray& folder);
     ~RecordLock();
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
-    // Takes the lock, waiting at most `patience` for another program to let it go. Nothing once
-    // it is held, or what stood in the way.
-    std::optional<QString> acquire(std::chrono::milliseconds patience);
+    // Takes the lock, trying again for at most `patience` while another program holds it: Busy
+    // when that program still does, Failed when the lock cannot be taken at all (see failure()).
+    State acquire(std::chrono::milliseconds patience);
     void release();
+
+    // Why the last acquire() failed.
+    const QString& failure() const { return m_failure; }
 
     // The lock file's name in each record folder.
     static constexpr const char* fileName = ".records.lock";
 
 private:
-    QString m_path;
+    int openFile();
+    QString name() const;
+
+    QByteArray m_folder;
+    QByteArray m_path;
+    QString m_failure;
     int m_fd = -1;
 };
 

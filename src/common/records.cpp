@@ -5,19 +5,21 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/problem_report.h"
+#include "common/record_file.h"
 #include "common/record_lock.h"
 
 namespace kz {
 
 namespace {
 
-// Far longer than any save takes; past it another program is stuck while saving, and this save
-// gives way rather than stall the game.
-constexpr std::chrono::seconds kLockPatience(5);
+// Long enough for another program's save, which takes milliseconds; past it that program is
+// stuck, and the save waits in the background rather than stall the game.
+constexpr std::chrono::milliseconds kLockPatience(150);
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
 constexpr qsizetype kRecordStartBytes = 4096;
@@ -26,68 +28,41 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool isFolder(const QByteArray& path)
-{
-    struct stat status {};
-    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// The folder is there afterwards, or what stood in the way. One that another program creates at
-// the same moment is there as well.
-std::optional<QString> folderError(const QString& folder)
-{
-    const QByteArray name = QFile::encodeName(folder);
-    if (folder.isEmpty() || isFolder(name) || ::mkdir(name.constData(), 0777) == 0)
-        return std::nullopt;
-    const int error = errno;
-    if (error != EEXIST)
-        return systemErrorText(error);
-    if (isFolder(name))
-        return std::nullopt;
-    return QStringLiteral("something that is not a folder is in its place");
-}
-
-// Writes every byte, going on after a short write; 0, or why the rest could not be written.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return put < 0 ? errno : ENOSPC;
-        written += put;
-    }
-    return 0;
-}
-
-// Puts `bytes` in `target`'s place atomically: they go to a new file beside it, which replaces it
-// only once every byte is on the disk. 0, or why the target was left as it was. Both names are
-// relative, so the working folder's own name is never decoded. The new file's name is fixed, so
-// the caller holds the folder's lock.
-int replaceWhole(const QByteArray& target, const QByteArray& bytes)
-{
-    const QByteArray temporary = target + ".new";
-    ::unlink(temporary.constData()); // left behind by a program killed while saving
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    int error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) // a full disk may refuse the bytes only now
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.constData());
-    return error;
-}
-
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// Whether a record holding `held` keeps it against a save of `value`: it holds a valid value at
+// least as high.
+bool keepsItsValue(std::optional<qint32> held, qint64 value, RecordRange valid)
+{
+    return held && valid.contains(*held) && *held >= value;
+}
+
+// A record the saver may not write, by the system's word or because nobody may: another user's
+// record, or one made read-only, is not replaced by a file of ours. Nothing, or why not.
+std::optional<QString> refusal(const QByteArray& file, mode_t mode)
+{
+    if ((mode & 0222) == 0)
+        return QStringLiteral("it is read-only (mode %1)").arg(mode & 07777, 4, 8, QLatin1Char('0'));
+    if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("it may not be written (%1)").arg(systemErrorText(errno));
+    return std::nullopt;
+}
+
 } // namespace
+
+// The bytes at the start of a record, empty when it is missing, and what the file was.
+struct Records::Start {
+    QByteArray bytes;
+    std::optional<recordfile::Owner> owner; // none when missing
+};
+
+Records::Records(Clock& clock)
+    : m_pending(clock, [this](const QString& path, qint64 value, RecordRange valid,
+                              std::chrono::milliseconds patience) {
+          return save(path, value, valid, patience) != Outcome::Busy;
+      })
+{
+}
 
 std::optional<qint32> parseRecord(const QByteArray& bytes)
 {
@@ -116,16 +91,16 @@ std::optional<qint32> parseRecord(const QByteArray& bytes)
 
 QByteArray formatRecord(qint64 value) { return QByteArray::number(value) + "\r\n"; }
 
-std::optional<QByteArray> Records::readStart(const QString& path)
+std::optional<Records::Start> Records::readStart(const QString& path, const QByteArray& file)
 {
     if (isKept(path))
         return std::nullopt;
     // Non-blocking, so a pipe in a record's place opens at once and is then turned away.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
-            return QByteArray{}; // missing: nothing to keep
+            return Start{}; // missing: nothing to keep
         keep(path, systemErrorText(error));
         return std::nullopt;
     }
@@ -135,7 +110,9 @@ std::optional<QByteArray> Records::readStart(const QString& path)
         keep(path, QStringLiteral("not a regular file"));
         return std::nullopt;
     }
-    QByteArray bytes(kRecordStartBytes, Qt::Uninitialized);
+    Start start{QByteArray(kRecordStartBytes, Qt::Uninitialized),
+                recordfile::Owner{status.st_mode, status.st_uid, status.st_gid}};
+    QByteArray& bytes = start.bytes;
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
@@ -153,7 +130,7 @@ std::optional<QByteArray> Records::readStart(const QString& path)
     }
     ::close(fd);
     bytes.truncate(filled);
-    return bytes;
+    return start;
 }
 
 void Records::keep(const QString& path, const QString& reason)
@@ -166,48 +143,90 @@ bool Records::isKept(const QString& path) const { return m_kept.contains(absolut
 
 qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 {
-    const std::optional<QByteArray> bytes = readStart(path);
-    return bytes ? parseRecord(*bytes).value_or(defaultValue) : defaultValue;
+    const std::optional<Start> start = readStart(path, QFile::encodeName(path));
+    const std::optional<qint32> held = start ? parseRecord(start->bytes) : std::nullopt;
+    const PendingSaves::Save* waiting = m_pending.find(path);
+    if (waiting && !keepsItsValue(held, waiting->value, waiting->valid))
+        return qint32(waiting->value);
+    return held.value_or(defaultValue);
 }
 
-bool Records::ecrire_nombre(const QString& path, qint64 value)
+bool Records::ecrire_nombre(const QString& path, const QByteArray& file, qint64 value, const Start& old)
 {
-    if (const int error = replaceWhole(QFile::encodeName(path), formatRecord(value))) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, systemErrorText(error)));
+    if (const std::optional<QString> error = recordfile::replaceWhole(file, formatRecord(value), old.owner)) {
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
         return false;
     }
+    // The record is in its place; only a power cut before the folder reaches the disk undoes it.
+    if (const std::optional<QString> error = recordfile::syncFolder(recordfile::folderOf(file)))
+        reportProblem(QStringLiteral("saved %1, but a power cut may undo it: %2").arg(path, *error));
     return true;
 }
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
 {
-    if (isKept(path))
-        return false;
-    const QString folder = QFileInfo(path).path();
-    if (const std::optional<QString> error = folderError(folder)) {
-        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
-        return false;
-    }
-    RecordLock lock(folder);
-    if (const std::optional<QString> error = lock.acquire(kLockPatience)) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
+    if (!RecordRange{}.contains(value)) {
+        reportProblem(QStringLiteral("could not save %1: %2 lies outside the range a record holds (%3 to %4)")
+                          .arg(path)
+                          .arg(value)
+                          .arg(RecordRange{}.least)
+                          .arg(RecordRange{}.most));
         return false;
     }
-    const std::optional<QByteArray> bytes = readStart(path);
-    if (!bytes)
-        return false;
-    const std::optional<qint32> held = parseRecord(*bytes);
-    if (held && valid.contains(*held) && *held >= value)
-        return false;
-    return ecrire_nombre(path, value);
+    const Outcome outcome = save(path, value, valid, kLockPatience);
+    if (outcome == Outcome::Busy) {
+        reportProblem(QStringLiteral("%1: another program holds its folder's lock; %2 is saved as soon as it lets go")
+                          .arg(path)
+                          .arg(value));
+        m_pending.keep(path, value, valid);
+    }
+    return outcome == Outcome::Saved;
 }
+
+Records::Outcome Records::save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience)
+{
+    if (isKept(path))
+        return Outcome::Failed;
+    const QString folder = QFileInfo(path).path();
+    if (const std::optional<QString> error = recordfile::folderError(folder)) {
+        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
+        return Outcome::Failed;
+    }
+    const std::optional<QByteArray> file = recordfile::followLinks(QFile::encodeName(path));
+    if (!file) {
+        keep(path, systemErrorText(ELOOP));
+        return Outcome::Failed;
+    }
+    RecordLock lock(recordfile::folderOf(*file));
+    switch (lock.acquire(patience)) {
+    case RecordLock::State::Held:
+        break;
+    case RecordLock::State::Busy:
+        return Outcome::Busy;
+    case RecordLock::State::Failed:
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, lock.failure()));
+        return Outcome::Failed;
+    }
+    const std::optional<Start> start = readStart(path, *file);
+    if (!start)
+        return Outcome::Failed;
+    if (keepsItsValue(parseRecord(start->bytes), value, valid))
+        return Outcome::NotHigher;
+    if (const std::optional<QString> why = start->owner ? refusal(*file, start->owner->mode) : std::nullopt) {
+        reportProblem(QStringLiteral("could not save %1: %2; it is left as it is").arg(path, *why));
+        return Outcome::Failed;
+    }
+    return ecrire_nombre(path, *file, value, *start) ? Outcome::Saved : Outcome::Failed;
+}
+
+void Records::finishSaves() { m_pending.finish(kLockPatience); }
 
 bool Records::ensureFolders()
 {
     bool ready = true;
     for (const char* name : {"niveaux", "scores"}) {
         const QString folder = QString::fromLatin1(name);
-        if (const std::optional<QString> error = folderError(folder)) {
+        if (const std::optional<QString> error = recordfile::folderError(folder)) {
             reportProblem(QStringLiteral("cannot create the folder %1 in %2: %3")
                        .arg(folder, QFileInfo(folder).absolutePath(), *error));
             ready = false;

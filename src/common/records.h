@@ -3,10 +3,15 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-#include <limits>
+#include <chrono>
 #include <optional>
 
+#include "common/pending_saves.h"
+#include "common/record_range.h"
+
 namespace kz {
+
+class Clock;
 
 // What outlives a run: one decimal number a file, ending in CR LF, under the working folder.
 namespace RecordFile {
@@ -32,13 +37,6 @@ inline constexpr const char* scoreAutres = "scores/autres.txt";
 inline constexpr int kDefaultLevel = 1;
 inline constexpr int kDefaultBestScore = 0;
 
-// The values a record may hold and still count; anything else in the file is no progress to keep.
-struct RecordRange {
-    qint64 least = std::numeric_limits<qint32>::min();
-    qint64 most = std::numeric_limits<qint32>::max();
-    bool contains(qint64 value) const { return value >= least && value <= most; }
-};
-
 // The first number of a record: a UTF-8 byte-order mark, blanks and blank lines skipped, an
 // optional minus sign, the digits; what follows is ignored. Nothing when no number comes first or
 // it leaves the 32-bit range.
@@ -52,21 +50,30 @@ QByteArray formatRecord(qint64 value);
 // as it is for the rest of the run, so a learner's progress is never written over blindly.
 class Records {
 public:
-    Records() = default;
+    // `clock` drives the saves that wait for another program's lock.
+    explicit Records(Clock& clock);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
     // Reads a record; a missing, empty, malformed or unreadable file reads as `defaultValue` and is
-    // left as it is. Only regular files are opened, so a pipe never blocks the reader.
+    // left as it is. Only regular files are opened, so a pipe never blocks the reader. A save
+    // still waiting for its lock counts as made, so the learner sees the progress won.
     qint32 lire_nombre(const QString& path, qint32 defaultValue);
 
     // The one way progress is saved: writes `value` only when it is strictly higher than what the
     // file holds at this moment, since another program on the same folder may have saved more
     // since the caller read it. The record's folder stays locked from that reading to the writing,
     // so two programs never both pass the comparison with what one of them replaces. A file
-    // holding no number within `valid` has nothing to keep. A failed save keeps the old file and
-    // is reported on standard error. Returns whether the value was written.
+    // holding no number within `valid` has nothing to keep. A record that is a symbolic link is
+    // written at the link's target; one that may not be written is left as it is. A failed save
+    // keeps the old file and is reported on standard error. Waits for the lock only a moment: a
+    // save that another program holds up is made later (see finishSaves()). Returns whether the
+    // value was written now.
     bool writeIfHigher(const QString& path, qint64 value, RecordRange valid = {});
+
+    // Makes the saves still waiting for a lock as the program ends; each that still cannot be
+    // made is named on standard error with its value.
+    void finishSaves();
 
     // Creates the record folders in the working folder when they are missing; one that cannot be
     // created is reported by name. Returns whether both are there.
@@ -76,16 +83,21 @@ public:
     bool isKept(const QString& path) const;
 
 private:
-    // Rewrites a record whole and atomically, without looking at what it holds: only under the
-    // folder's lock, once the record was read. The old file stays whole unless every byte of the
-    // new one reached the disk.
-    bool ecrire_nombre(const QString& path, qint64 value);
-    // The bytes at the start of a record, empty when it is missing; nothing when it exists but
-    // cannot be read.
-    std::optional<QByteArray> readStart(const QString& path);
+    enum class Outcome { Saved, NotHigher, Busy, Failed };
+    struct Start;
+
+    // One try at writeIfHigher's save, waiting for the lock at most `patience`.
+    Outcome save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
+    // Rewrites a record whole and atomically at `file`, where its name leads, without looking at
+    // what it holds: only under the folder's lock, once the record was read. The old file stays
+    // whole unless every byte of the new one reached the disk.
+    bool ecrire_nombre(const QString& path, const QByteArray& file, qint64 value, const Start& old);
+    // The start of the record `path` found at `file`; nothing when it exists but cannot be read.
+    std::optional<Start> readStart(const QString& path, const QByteArray& file);
     void keep(const QString& path, const QString& reason);
 
     QSet<QString> m_kept; // absolute paths
+    PendingSaves m_pending;
 };
 
 } // namespace kz

@@ -45,6 +45,7 @@ int runProgram(int argc, char** argv, Edition edition)
     Program program(edition);
     program.start();
     const int code = app.exec();
+    program.records().finishSaves();
     // Every record is on disk by now. A sound thread still held by a sound server that does not
     // answer would keep the process alive, with no window left, until the server gives up: the
     // program ends without it.

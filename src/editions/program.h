@@ -23,10 +23,11 @@ public:
 
     Forms& forms() { return m_forms; }
     SoundPlayer& sound() { return m_sound; }
+    Records& records() { return m_records; }
 
 private:
-    Records m_records;
     RealClock m_clock;
+    Records m_records{m_clock};
     RealRandom m_random;
     SoundPlayer m_sound;
     Forms m_forms;

@@ -1,0 +1,58 @@
+#include "common/pending_saves.h"
+
+#include "common/problem_report.h"
+#include "forms/clock.h"
+
+namespace kz {
+
+PendingSaves::PendingSaves(Clock& clock, Attempt attempt)
+    : m_attempt(std::move(attempt)), m_timer(clock.createDriver([this] { retry(); }))
+{
+}
+
+PendingSaves::~PendingSaves() = default;
+
+void PendingSaves::keep(const QString& path, qint64 value, RecordRange valid)
+{
+    const bool first = m_saves.empty();
+    auto [place, added] = m_saves.try_emplace(path, Save{value, valid});
+    if (!added && place->second.value < value)
+        place->second = {value, valid};
+    if (first)
+        m_timer->start(int(kRetryInterval.count()));
+}
+
+const PendingSaves::Save* PendingSaves::find(const QString& path) const
+{
+    const auto place = m_saves.find(path);
+    return place == m_saves.end() ? nullptr : &place->second;
+}
+
+void PendingSaves::retry()
+{
+    // Never waits: the lock is tried once, and a program still holding it is asked again later.
+    for (auto place = m_saves.begin(); place != m_saves.end();) {
+        const Save save = place->second;
+        if (m_attempt(place->first, save.value, save.valid, std::chrono::milliseconds(0)))
+            place = m_saves.erase(place);
+        else
+            ++place;
+    }
+    if (m_saves.empty())
+        m_timer->stop();
+}
+
+void PendingSaves::finish(std::chrono::milliseconds patience)
+{
+    m_timer->stop();
+    for (const auto& [path, save] : m_saves) {
+        if (!m_attempt(path, save.value, save.valid, patience))
+            reportProblem(QStringLiteral("%1 was not saved: another program held its folder's lock until this one "
+                                         "ended, and the value %2 is lost")
+                              .arg(path)
+                              .arg(save.value));
+    }
+    m_saves.clear();
+}
+
+} // namespace kz
