@@ -385,7 +385,12 @@ private slots:
         QVERIFY(g_server->playingStreams().isEmpty());
         const Judgement judgement = playAndJudge(player, kFiveSounds);
         QVERIFY2(allHeard(judgement), "see the lines above");
-        qInfo("the first sound after the rest came %.0f ms after its call", 1000 * judgement.delays.front());
+        // Delays are read on the recording's clock, which runs a few milliseconds behind the call: a
+        // fresh stream plays its first sound at once, with no silence queued before it.
+        std::vector<double> rest(judgement.delays.begin() + 1, judgement.delays.end());
+        std::sort(rest.begin(), rest.end());
+        qInfo("from the call to the sound: %.0f ms for the first after the rest, %.0f ms median for the others",
+              1000 * judgement.delays.front(), 1000 * rest[rest.size() / 2]);
         QVERIFY(judgement.delays.front() <= kLongestDelay);
     }
 
