@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 #include "common/audio_output.h"
 #include "common/note_sounds.h"
@@ -370,6 +372,30 @@ private slots:
         const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
                  qPrintable(lines.join(QStringLiteral(" | "))));
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    // The sound server hangs as a resting player opens its output for a click, and answers a while
+    // later: that sound is not played when it answers, long after its click; the next one is.
+    void soundAskedWhileTheServerHangsIsNotPlayedLate()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        MonitorRecorder recorder;
+        QString problem;
+        QVERIFY2(recorder.start(g_server->address(), &problem), qPrintable(problem));
+        g_server->hang();
+        const auto goOn = qScopeGuard([] { g_server->answer(); });
+        player.play(SoundNumber::son_erreur);
+        QTest::qWait(1500);
+        g_server->answer();
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        QTest::qWait(1000);
+        const std::vector<double> recording = recorder.stop();
+        const double loudest = std::accumulate(recording.begin(), recording.end(), 0.0,
+                                               [](double most, double x) { return std::max(most, std::abs(x)); });
+        QVERIFY2(loudest < 0.01, qPrintable(QStringLiteral("the sound played late, up to %1 of full scale").arg(loudest)));
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr milliseconds kWatch(1000);    // while open: how often to look whether it went away
 constexpr milliseconds kLookAgain(2000); // while there is none: how often to look for one
 constexpr milliseconds kRestAfter(5000); // nothing asked for this long, and the output rests
-constexpr milliseconds kStale(300);     // a sound that cannot start by then is not played
+constexpr milliseconds kStale(300);     // a sound that waited this long to be taken is not played
+constexpr milliseconds kLongLook(1000); // nor one whose output took this long to open
 
 } // namespace
 
@@ -92,6 +93,7 @@ public:
     {
         lookForOutput();
         for (std::optional<int> number; m_shared.take(&number, patience());) {
+            const auto taken = SteadyClock::now();
             if (state() == SoundPlayer::Output::Ready && m_output.isLost()) {
                 m_output.close();
                 lookForOutput();
@@ -100,7 +102,8 @@ public:
             }
             if (state() != SoundPlayer::Output::Ready)
                 continue; // what was asked meanwhile is over
-            if (number) {
+            // After a sound server that held the look up, the sound would answer a click long past.
+            if (number && SteadyClock::now() - taken <= kLongLook) {
                 m_output.play(m_bank.find(*number));
                 m_lastAsked = SteadyClock::now();
             } else if (!m_output.isSounding() && SteadyClock::now() - m_lastAsked >= kRestAfter) {
