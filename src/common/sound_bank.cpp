@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <SDL.h>
-#include <cstring>
 
 #include "common/problem_report.h"
 #include "common/sound_list.h"
@@ -11,8 +10,8 @@ namespace kz {
 
 namespace {
 
-// A WAV file's samples in the sound format, converted if the file holds another; empty when it
-// cannot be read.
+// A WAV file's samples; empty when it cannot be read or is not in the sound format, which every
+// carried sound is, so that playing one stays a plain copy.
 QByteArray readSound(const QString& resource)
 {
     QFile file(resource);
@@ -22,22 +21,9 @@ QByteArray readSound(const QString& resource)
     Uint32 length = 0;
     if (wave.isEmpty() || !SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.constData(), int(wave.size())), 1, &spec, &samples, &length))
         return {};
-    SDL_AudioCVT conversion;
-    const int needed = SDL_BuildAudioCVT(&conversion, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                         SoundFormat::channels, SoundFormat::rate);
     QByteArray sound;
-    if (needed == 0) {
+    if (spec.format == AUDIO_S16SYS && spec.channels == SoundFormat::channels && spec.freq == SoundFormat::rate)
         sound = QByteArray(reinterpret_cast<const char*>(samples), qsizetype(length));
-    } else if (needed > 0) {
-        sound.resize(qsizetype(length) * conversion.len_mult);
-        std::memcpy(sound.data(), samples, length);
-        conversion.buf = reinterpret_cast<Uint8*>(sound.data());
-        conversion.len = int(length);
-        if (SDL_ConvertAudio(&conversion) == 0)
-            sound.truncate(conversion.len_cvt);
-        else
-            sound.clear();
-    }
     SDL_FreeWAV(samples);
     // Whole frames only, so that a sound never ends half-way through one.
     sound.truncate(sound.size() - sound.size() % SoundFormat::bytesPerFrame);
