@@ -669,12 +669,16 @@ private slots:
         QTest::addColumn<bool>("theirs");  // the record is another user's, not the learner's
         QTest::addColumn<int>("umask");
         QTest::addColumn<QString>("refusal"); // empty when the save is made
-        QTest::newRow("read-only") << 0444 << false << 022 << "it is read-only (mode 0444)";
-        QTest::newRow("its owner may not write it") << 0464 << false << 022 << "it may not be written";
-        QTest::newRow("another user's") << 0644 << true << 022 << "it may not be written";
-        QTest::newRow("another user's, shared with all") << 0666 << true << 077 << QString();
-        QTest::newRow("shared with the group, umask 077") << 0664 << false << 077 << QString();
-        QTest::newRow("private, umask 0") << 0600 << false << 0 << QString();
+        QTest::addColumn<bool>("sticky");     // the scores folder is a shared sticky one, not the learner's
+        QTest::newRow("read-only") << 0444 << false << 022 << "it is read-only (mode 0444)" << false;
+        QTest::newRow("its owner may not write it") << 0464 << false << 022 << "it may not be written" << false;
+        QTest::newRow("another user's") << 0644 << true << 022 << "it may not be written" << false;
+        QTest::newRow("another user's, shared with all") << 0666 << true << 077 << QString() << false;
+        // The system refuses the rename; the save says why before it tries.
+        QTest::newRow("another user's, shared with all, in a sticky folder")
+            << 0666 << true << 022 << "it is another user's, in a folder where only a file's owner may replace it" << true;
+        QTest::newRow("shared with the group, umask 077") << 0664 << false << 077 << QString() << false;
+        QTest::newRow("private, umask 0") << 0600 << false << 0 << QString() << false;
     }
     void savesAsALearner()
     {
@@ -682,6 +686,7 @@ private slots:
         QFETCH(bool, theirs);
         QFETCH(int, umask);
         QFETCH(QString, refusal);
+        QFETCH(bool, sticky);
         if (theirs && ::geteuid() != 0)
             QSKIP("only root can make a record another user's; run the tests as root to try it");
         TestEnv env(Edition::English, false);
@@ -689,6 +694,11 @@ private slots:
         env.writeFile(RecordFile::scoreNotes, "3\r\n");
         QVERIFY(giveToPlainUser(env, theirs ? QStringList{} : QStringList{record}));
         QCOMPARE(::chmod(QFile::encodeName(record).constData(), mode_t(mode)), 0);
+        if (sticky) {
+            const QByteArray scores = QFile::encodeName(env.path("scores"));
+            QCOMPARE(::lchown(scores.constData(), 0, 0), 0);
+            QCOMPARE(::chmod(scores.constData(), 01777), 0);
+        }
         ChildProcess learner;
         QVERIFY(learner.start([umask] {
             if (!test::becomePlainUser())

@@ -37,14 +37,26 @@ bool keepsItsValue(std::optional<qint32> held, qint64 value, RecordRange valid)
     return held && valid.contains(*held) && *held >= value;
 }
 
+// Whether the system lets us put a new file in the place of another user's `owner`'s file in
+// `folder`: a sticky folder, as a shared one often is, lets only the file's or the folder's owner.
+bool mayReplaceIn(const QByteArray& folder, uid_t owner)
+{
+    struct stat status {};
+    const uid_t us = ::geteuid();
+    return us == 0 || owner == us || ::stat(folder.constData(), &status) != 0 || !(status.st_mode & S_ISVTX) ||
+           status.st_uid == us;
+}
+
 // A record the saver may not write, by the system's word or because nobody may: another user's
 // record, or one made read-only, is not replaced by a file of ours. Nothing, or why not.
-std::optional<QString> refusal(const QByteArray& file, mode_t mode)
+std::optional<QString> refusal(const QByteArray& file, const recordfile::Owner& owner)
 {
-    if ((mode & 0222) == 0)
-        return QStringLiteral("it is read-only (mode %1)").arg(mode & 07777, 4, 8, QLatin1Char('0'));
+    if ((owner.mode & 0222) == 0)
+        return QStringLiteral("it is read-only (mode %1)").arg(owner.mode & 07777, 4, 8, QLatin1Char('0'));
     if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
         return QStringLiteral("it may not be written (%1)").arg(systemErrorText(errno));
+    if (!mayReplaceIn(recordfile::folderOf(file), owner.uid))
+        return QStringLiteral("it is another user's, in a folder where only a file's owner may replace it");
     return std::nullopt;
 }
 
@@ -212,7 +224,7 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
         return Outcome::Failed;
     if (keepsItsValue(parseRecord(start->bytes), value, valid))
         return Outcome::NotHigher;
-    if (const std::optional<QString> why = start->owner ? refusal(*file, start->owner->mode) : std::nullopt) {
+    if (const std::optional<QString> why = start->owner ? refusal(*file, *start->owner) : std::nullopt) {
         reportProblem(QStringLiteral("could not save %1: %2; it is left as it is").arg(path, *why));
         return Outcome::Failed;
     }
