@@ -132,6 +132,9 @@ bool holdLock(ChildProcess& holder, const char* folder, std::chrono::millisecond
     return held;
 }
 
+// A user who is neither the learner nor root.
+constexpr uid_t kOtherUser = 65533;
+
 QStringList linesOf(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
 // Gives the working folder, its record folders and `paths` in it to the plain user, so that a
@@ -144,6 +147,14 @@ bool giveToPlainUser(TestEnv& env, const QStringList& paths = {})
             return false;
     }
     return true;
+}
+
+// Where a symbolic link points, as it was written.
+QByteArray linkText(const char* link)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    return QByteArray(target, std::max<ssize_t>(length, 0));
 }
 
 int modeOf(const QString& path)
@@ -650,14 +661,107 @@ private slots:
         CapturedStderr err;
         QVERIFY(env.records().writeIfHigher(RecordFile::scoreNotes, 200));
         QCOMPARE(err.text(), QString());
-        char kept[4096];
-        const ssize_t length = ::readlink(RecordFile::scoreNotes, kept, sizeof kept);
-        QCOMPARE(QByteArray(kept, std::max<ssize_t>(length, 0)), link);
+        QCOMPARE(linkText(RecordFile::scoreNotes), link);
         QCOMPARE(env.readFile(QStringLiteral("store/notes.txt")), QByteArray("200\r\n"));
         QVERIFY(env.fileExists(QStringLiteral("store/.records.lock")));
         QCOMPARE(QDir(QStringLiteral("scores")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(env.records().lire_nombre(RecordFile::scoreNotes, 0), 200);
+    }
+
+    // A shared sticky folder that everyone may write may hold a link someone else planted to turn a
+    // save against another file: such a link is never followed, for root neither, and both it and
+    // where it points stay as they are. The saver's own links and the folder owner's still are.
+    void followsOnlyLinksTheSaverMayTrust_data()
+    {
+        QTest::addColumn<uid_t>("folderOwner"); // of the sticky niveaux folder, mode 1777
+        QTest::addColumn<uid_t>("linkOwner");   // of niveaux/sol.kzl
+        QTest::addColumn<bool>("byRoot");       // root saves, else the learner
+        QTest::addColumn<bool>("chained");      // the link leads on through another user's link in a sticky folder
+        QTest::addColumn<bool>("saved");
+        const uid_t learner = test::plainUser().uid;
+        QTest::newRow("another user's link") << uid_t(0) << kOtherUser << false << false << false;
+        QTest::newRow("a learner's link, saved by root") << uid_t(0) << learner << true << false << false;
+        QTest::newRow("the learner's own link") << uid_t(0) << learner << false << false << true;
+        QTest::newRow("the folder owner's link") << kOtherUser << kOtherUser << false << false << true;
+        QTest::newRow("own link, on through another user's") << uid_t(0) << learner << false << true << false;
+    }
+    void followsOnlyLinksTheSaverMayTrust()
+    {
+        QFETCH(uid_t, folderOwner);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, byRoot);
+        QFETCH(bool, chained);
+        QFETCH(bool, saved);
+        if (::geteuid() != 0)
+            QSKIP("only root can make links of other users; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
+        const PlainUser learner = test::plainUser();
+        const uid_t targetOwner = byRoot ? 0 : learner.uid;
+        QVERIFY(QDir().mkdir(QStringLiteral("store")) && QDir().mkdir(QStringLiteral("shared")));
+        env.writeFile(QStringLiteral("store/notes.txt"), "my lesson notes\n");
+        QVERIFY(giveToPlainUser(env, {env.path("store")}));
+        QCOMPARE(::chown("store/notes.txt", targetOwner, targetOwner), 0);
+        QCOMPARE(::chmod("store/notes.txt", 0600), 0);
+        for (const char* folder : {"niveaux", "shared"}) {
+            QCOMPARE(::chown(folder, folder == QByteArray("shared") ? 0 : folderOwner, 0), 0);
+            QCOMPARE(::chmod(folder, 01777), 0);
+        }
+        QCOMPARE(::symlink("../store/notes.txt", "shared/notes.txt"), 0);
+        QCOMPARE(::lchown("shared/notes.txt", kOtherUser, kOtherUser), 0);
+        QCOMPARE(::symlink(chained ? "../shared/notes.txt" : "../store/notes.txt", RecordFile::niveauSol), 0);
+        QCOMPARE(::lchown(RecordFile::niveauSol, linkOwner, linkOwner), 0);
+        ChildProcess saver;
+        QVERIFY(saver.start([byRoot] {
+            if (!byRoot && !test::becomePlainUser())
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            return records.writeIfHigher(RecordFile::niveauSol, 2) ? 0 : 1;
+        }));
+        QCOMPARE(saver.wait(10s), saved ? 0 : 1);
+        QCOMPARE(env.readFile(QStringLiteral("store/notes.txt")), saved ? QByteArray("2\r\n") : QByteArray("my lesson notes\n"));
+        QCOMPARE(QFileInfo(env.path("store/notes.txt")).ownerId(), targetOwner);
+        QCOMPARE(linkText(RecordFile::niveauSol), QByteArray(chained ? "../shared/notes.txt" : "../store/notes.txt"));
+        const QString said = saver.errorOutput();
+        if (saved) {
+            QCOMPARE(said, QString());
+        } else {
+            const QString link = QString::fromLatin1(chained ? "niveaux/../shared/notes.txt" : RecordFile::niveauSol);
+            QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: the link %1 is another user's").arg(link)),
+                     qPrintable(said));
+        }
+    }
+
+    // A link pointed elsewhere while the save waited for its folder's lock is followed anew once
+    // the lock is held: the value goes where the link leads then, never through the stale path.
+    void linkPointedElsewhereMeanwhileIsFollowedAnew()
+    {
+        TestEnv env(Edition::English, false);
+        QVERIFY(QDir().mkdir(QStringLiteral("old")) && QDir().mkdir(QStringLiteral("new")));
+        env.writeFile(QStringLiteral("old/sol.kzl"), "1\r\n");
+        env.writeFile(QStringLiteral("new/sol.kzl"), "1\r\n");
+        QCOMPARE(::symlink("../old/sol.kzl", RecordFile::niveauSol), 0);
+        int holding[2];
+        QCOMPARE(::pipe(holding), 0);
+        ChildProcess other; // holds the old folder's lock, points the link at the new one, lets go
+        QVERIFY(other.start([&] {
+            const int fd = ::open("old/.records.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(holding[1], "!", 1) != 1)
+                return 1;
+            std::this_thread::sleep_for(60ms);
+            const bool pointed = ::symlink("../new/sol.kzl", "niveaux/sol.kzl.moved") == 0 &&
+                                 ::rename("niveaux/sol.kzl.moved", RecordFile::niveauSol) == 0;
+            return pointed ? 0 : 1;
+        }));
+        ::close(holding[1]);
+        char told = 0;
+        QCOMPARE(::read(holding[0], &told, 1), ssize_t(1));
+        ::close(holding[0]);
+        QVERIFY(env.records().writeIfHigher(RecordFile::niveauSol, 2));
+        QCOMPARE(other.wait(10s), 0);
+        QCOMPARE(env.readFile(QStringLiteral("new/sol.kzl")), QByteArray("2\r\n"));
+        QCOMPARE(env.readFile(QStringLiteral("old/sol.kzl")), QByteArray("1\r\n"));
     }
 
     // Saved as a learner saves, whom file modes bind: a record the learner may not write is left
@@ -734,6 +838,36 @@ private slots:
         QCOMPARE(after.ownerId(), test::plainUser().uid);
         QCOMPARE(after.groupId(), test::plainUser().gid);
         QCOMPARE(modeOf(record), 0644);
+    }
+
+    // What root makes in a learner's folder, as the learner's program run with sudo does, is the
+    // learner's: the record folders, a first record and the lock file. A lock file the learner
+    // could only read would make every later save of theirs fail on NFS.
+    void whatRootMakesInALearnersFolderIsTheLearners()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root may hand a file to another user");
+        TestEnv env(Edition::English, false);
+        QVERIFY(QDir().rmdir(QStringLiteral("scores")));
+        const PlainUser learner = test::plainUser();
+        QCOMPARE(::chown(".", learner.uid, learner.gid), 0);
+        QVERIFY(env.records().ensureFolders());
+        QVERIFY(env.records().writeIfHigher(RecordFile::scoreNotes, 200));
+        for (const char* made : {"scores", "scores/notes.txt", "scores/.records.lock"}) {
+            const QFileInfo file(env.path(QString::fromLatin1(made)));
+            QVERIFY2(file.ownerId() == learner.uid && file.groupId() == learner.gid, made);
+        }
+        ChildProcess later;
+        QVERIFY(later.start([] {
+            if (!test::becomePlainUser())
+                return 2;
+            const int lock = ::open("scores/.records.lock", O_RDWR | O_CLOEXEC);
+            TestClock clock;
+            Records records(clock);
+            return lock >= 0 && records.writeIfHigher(RecordFile::scoreNotes, 300) ? 0 : 1;
+        }));
+        QCOMPARE(later.wait(10s), 0);
+        QCOMPARE(env.readFile(RecordFile::scoreNotes), QByteArray("300\r\n"));
     }
 
     // A second program stuck in a save never freezes the game: the win shows at once, the board

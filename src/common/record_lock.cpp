@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/problem_report.h"
+#include "common/record_disk.h"
 
 namespace kz {
 
@@ -37,10 +38,13 @@ int RecordLock::openFile()
 {
     int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
     if (fd >= 0) {
-        // Whoever may save in the folder may open its lock for writing too, whatever our umask.
+        // Whoever may save in the folder may open its lock for writing too, whatever our umask,
+        // and a lock that root makes in a learner's folder is the learner's: on NFS a lock file
+        // the learner could only read would make every save of theirs fail.
         struct stat folder {};
         if (::stat(m_folder.constData(), &folder) == 0)
             ::fchmod(fd, (folder.st_mode & 0666) | 0600);
+        recorddisk::giveToFolderOwner(fd, m_folder);
         return fd;
     }
     if (errno != EEXIST)

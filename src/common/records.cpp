@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "common/problem_report.h"
-#include "common/record_file.h"
+#include "common/record_disk.h"
 #include "common/record_lock.h"
 
 namespace kz {
@@ -20,6 +20,9 @@ namespace {
 // Long enough for another program's save, which takes milliseconds; past it that program is
 // stuck, and the save waits in the background rather than stall the game.
 constexpr std::chrono::milliseconds kLockPatience(150);
+
+// How often a save follows a record's links again when they were pointed elsewhere meanwhile.
+constexpr int kLinkTurns = 3;
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
 constexpr qsizetype kRecordStartBytes = 4096;
@@ -49,13 +52,13 @@ bool mayReplaceIn(const QByteArray& folder, uid_t owner)
 
 // A record the saver may not write, by the system's word or because nobody may: another user's
 // record, or one made read-only, is not replaced by a file of ours. Nothing, or why not.
-std::optional<QString> refusal(const QByteArray& file, const recordfile::Owner& owner)
+std::optional<QString> refusal(const QByteArray& file, const recorddisk::Owner& owner)
 {
     if ((owner.mode & 0222) == 0)
         return QStringLiteral("it is read-only (mode %1)").arg(owner.mode & 07777, 4, 8, QLatin1Char('0'));
     if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
         return QStringLiteral("it may not be written (%1)").arg(systemErrorText(errno));
-    if (!mayReplaceIn(recordfile::folderOf(file), owner.uid))
+    if (!mayReplaceIn(recorddisk::folderOf(file), owner.uid))
         return QStringLiteral("it is another user's, in a folder where only a file's owner may replace it");
     return std::nullopt;
 }
@@ -65,7 +68,7 @@ std::optional<QString> refusal(const QByteArray& file, const recordfile::Owner& 
 // The bytes at the start of a record, empty when it is missing, and what the file was.
 struct Records::Start {
     QByteArray bytes;
-    std::optional<recordfile::Owner> owner; // none when missing
+    std::optional<recorddisk::Owner> owner; // none when missing
 };
 
 Records::Records(Clock& clock)
@@ -123,7 +126,7 @@ std::optional<Records::Start> Records::readStart(const QString& path, const QByt
         return std::nullopt;
     }
     Start start{QByteArray(kRecordStartBytes, Qt::Uninitialized),
-                recordfile::Owner{status.st_mode, status.st_uid, status.st_gid}};
+                recorddisk::Owner{status.st_mode, status.st_uid, status.st_gid}};
     QByteArray& bytes = start.bytes;
     qsizetype filled = 0;
     while (filled < bytes.size()) {
@@ -165,12 +168,12 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 
 bool Records::ecrire_nombre(const QString& path, const QByteArray& file, qint64 value, const Start& old)
 {
-    if (const std::optional<QString> error = recordfile::replaceWhole(file, formatRecord(value), old.owner)) {
+    if (const std::optional<QString> error = recorddisk::replaceWhole(file, formatRecord(value), old.owner)) {
         reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
         return false;
     }
     // The record is in its place; only a power cut before the folder reaches the disk undoes it.
-    if (const std::optional<QString> error = recordfile::syncFolder(recordfile::folderOf(file)))
+    if (const std::optional<QString> error = recorddisk::syncFolder(recorddisk::folderOf(file)))
         reportProblem(QStringLiteral("saved %1, but a power cut may undo it: %2").arg(path, *error));
     return true;
 }
@@ -200,35 +203,63 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
     if (isKept(path))
         return Outcome::Failed;
     const QString folder = QFileInfo(path).path();
-    if (const std::optional<QString> error = recordfile::folderError(folder)) {
+    if (const std::optional<QString> error = recorddisk::folderError(folder)) {
         reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
         return Outcome::Failed;
     }
-    const std::optional<QByteArray> file = recordfile::followLinks(QFile::encodeName(path));
-    if (!file) {
+    const QByteArray name = QFile::encodeName(path);
+    // The lock is that of the folder the name leads to. A link pointed elsewhere before the lock
+    // is held is followed anew, so a save never writes through a link it did not lock for.
+    for (int turn = 0; turn < kLinkTurns; ++turn) {
+        const std::optional<QByteArray> file = destination(path, name);
+        if (!file)
+            return Outcome::Failed;
+        RecordLock lock(recorddisk::folderOf(*file));
+        switch (lock.acquire(patience)) {
+        case RecordLock::State::Held:
+            break;
+        case RecordLock::State::Busy:
+            return Outcome::Busy;
+        case RecordLock::State::Failed:
+            reportProblem(QStringLiteral("could not save %1: %2").arg(path, lock.failure()));
+            return Outcome::Failed;
+        }
+        if (recorddisk::followLinks(name).file == *file)
+            return saveLocked(path, *file, value, valid);
+    }
+    reportProblem(QStringLiteral("could not save %1: its link was pointed elsewhere each time it was saved; it is left "
+                                 "as it is")
+                      .arg(path));
+    return Outcome::Failed;
+}
+
+std::optional<QByteArray> Records::destination(const QString& path, const QByteArray& name)
+{
+    const recorddisk::Destination end = recorddisk::followLinks(name);
+    if (end.error == ELOOP)
         keep(path, systemErrorText(ELOOP));
-        return Outcome::Failed;
-    }
-    RecordLock lock(recordfile::folderOf(*file));
-    switch (lock.acquire(patience)) {
-    case RecordLock::State::Held:
-        break;
-    case RecordLock::State::Busy:
-        return Outcome::Busy;
-    case RecordLock::State::Failed:
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, lock.failure()));
-        return Outcome::Failed;
-    }
-    const std::optional<Start> start = readStart(path, *file);
+    else if (end.error != 0)
+        reportProblem(QStringLiteral("could not save %1: the link %2 is another user's, in a shared folder where only "
+                                     "the saver's own links and the folder owner's are followed, since anyone may "
+                                     "plant one there; the link and what it points to are left as they are")
+                          .arg(path, QFile::decodeName(end.link)));
+    if (end.error != 0)
+        return std::nullopt;
+    return end.file;
+}
+
+Records::Outcome Records::saveLocked(const QString& path, const QByteArray& file, qint64 value, RecordRange valid)
+{
+    const std::optional<Start> start = readStart(path, file);
     if (!start)
         return Outcome::Failed;
     if (keepsItsValue(parseRecord(start->bytes), value, valid))
         return Outcome::NotHigher;
-    if (const std::optional<QString> why = start->owner ? refusal(*file, *start->owner) : std::nullopt) {
+    if (const std::optional<QString> why = start->owner ? refusal(file, *start->owner) : std::nullopt) {
         reportProblem(QStringLiteral("could not save %1: %2; it is left as it is").arg(path, *why));
         return Outcome::Failed;
     }
-    return ecrire_nombre(path, *file, value, *start) ? Outcome::Saved : Outcome::Failed;
+    return ecrire_nombre(path, file, value, *start) ? Outcome::Saved : Outcome::Failed;
 }
 
 void Records::finishSaves() { m_pending.finish(kLockPatience); }
@@ -238,7 +269,7 @@ bool Records::ensureFolders()
     bool ready = true;
     for (const char* name : {"niveaux", "scores"}) {
         const QString folder = QString::fromLatin1(name);
-        if (const std::optional<QString> error = recordfile::folderError(folder)) {
+        if (const std::optional<QString> error = recorddisk::folderError(folder)) {
             reportProblem(QStringLiteral("cannot create the folder %1 in %2: %3")
                        .arg(folder, QFileInfo(folder).absolutePath(), *error));
             ready = false;

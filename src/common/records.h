@@ -88,6 +88,11 @@ private:
 
     // One try at writeIfHigher's save, waiting for the lock at most `patience`.
     Outcome save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
+    // Where the record `path`, named `name` on disk, leads through its links; nothing, said, when
+    // a save may not follow them.
+    std::optional<QByteArray> destination(const QString& path, const QByteArray& name);
+    // The rest of a save once the lock of `file`'s folder is held.
+    Outcome saveLocked(const QString& path, const QByteArray& file, qint64 value, RecordRange valid);
     // Rewrites a record whole and atomically at `file`, where its name leads, without looking at
     // what it holds: only under the folder's lock, once the record was read. The old file stays
     // whole unless every byte of the new one reached the disk.

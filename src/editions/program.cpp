@@ -9,6 +9,7 @@
 #include "common/program_identity.h"
 #include "common/window_names.h"
 #include "forms/platform.h"
+#include "forms/session_end.h"
 #include "keysig/key_signature_game.h"
 #include "reading/reading_games.h"
 #include "symbols/symbols_game.h"
@@ -35,6 +36,44 @@ void Program::start()
     m_forms.show(QString::fromLatin1(window::kBoard));
 }
 
+int Program::run()
+{
+    const EndingSignals endingSignals([this] { shutDown(); });
+    const ExitHook displayLost([this] {
+        if (!finish())
+            endNow(EXIT_FAILURE);
+    });
+    start();
+    const int code = QCoreApplication::exec();
+    if (!finish())
+        endNow(code);
+    return code;
+}
+
+void Program::shutDown()
+{
+    if (auto* board = m_forms.isLoaded(QString::fromLatin1(window::kBoard))
+                          ? m_forms.get<Form_tableau>(QString::fromLatin1(window::kBoard))
+                          : nullptr)
+        board->shutDown();
+    else
+        QCoreApplication::quit();
+}
+
+bool Program::finish()
+{
+    m_records.finishSaves();
+    return m_sound.shutDown();
+}
+
+void Program::endNow(int code)
+{
+    // Every record is on disk by now. A sound thread still held by a sound server that does not
+    // answer would keep the process alive, with no window left, until the server gives up.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 int runProgram(int argc, char** argv, Edition edition)
 {
     requestSoundServerBuffer(); // before QApplication starts any thread
@@ -43,17 +82,7 @@ int runProgram(int argc, char** argv, Edition edition)
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
     installFonts();
     Program program(edition);
-    program.start();
-    const int code = app.exec();
-    program.records().finishSaves();
-    // Every record is on disk by now. A sound thread still held by a sound server that does not
-    // answer would keep the process alive, with no window left, until the server gives up: the
-    // program ends without it.
-    if (!program.sound().shutDown()) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return program.run();
 }
 
 } // namespace kz

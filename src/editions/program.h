@@ -21,11 +21,24 @@ public:
     // board takes clicks whatever the sound server does.
     void start();
 
+    // Starts the program and runs it until it ends: through the board's shut-down, which a
+    // session's end (SIGTERM), a closed terminal (SIGHUP) and Ctrl+C (SIGINT) go through as well,
+    // or through exit() when the display is lost. Either way a save still held up by another
+    // program gets its last try. Returns the exit code.
+    int run();
+
     Forms& forms() { return m_forms; }
     SoundPlayer& sound() { return m_sound; }
     Records& records() { return m_records; }
 
 private:
+    // The board's shut-down, or a plain quit while there is no board yet.
+    void shutDown();
+    // Makes the last try at held-up saves and lets the sound thread go: whether it went.
+    bool finish();
+    // Ends the process at once, past a sound thread still held by a sound server.
+    [[noreturn]] static void endNow(int code);
+
     RealClock m_clock;
     Records m_records{m_clock};
     RealRandom m_random;

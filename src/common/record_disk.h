@@ -7,7 +7,7 @@
 
 // The system calls that find a record on disk and put a new one in its place. Paths are the
 // system's bytes, relative to the working folder where the caller gave them so, never decoded.
-namespace kz::recordfile {
+namespace kz::recorddisk {
 
 // What a record's file was before it is replaced.
 struct Owner {
@@ -16,9 +16,24 @@ struct Owner {
     gid_t gid = 0;
 };
 
+// Where a record's name leads, or why a save may not go there.
+struct Destination {
+    QByteArray file; // empty when the name may not be followed
+    int error = 0;   // ELOOP when the links go round, EACCES when one may not be followed
+    QByteArray link; // with an error: the link where the chain stops
+};
+
 // The file a record's name leads to: the name itself, or where its symbolic links point, so a
-// save writes at the link's target and the link stays. Nothing when the links go round.
-std::optional<QByteArray> followLinks(const QByteArray& path);
+// save writes at the link's target and the link stays. A link in a sticky folder that everyone
+// may write is followed only when it is the saver's own or the folder owner's, as the system's
+// own guard for such folders does: anyone else may have planted it there to turn the save
+// against another file. Every link of a chain is judged so.
+Destination followLinks(const QByteArray& path);
+
+// Hands a file or folder that root has just made in a folder of another user's to that folder's
+// owner, so root's run of the program never shuts the learner out of the learner's own progress.
+// Nothing happens for anyone but root.
+void giveToFolderOwner(int fd, const QByteArray& folder);
 
 // The folder a file lies in, as the path names it ("." for a bare name).
 QByteArray folderOf(const QByteArray& path);
@@ -37,4 +52,4 @@ std::optional<QString> replaceWhole(const QByteArray& target, const QByteArray& 
 // Makes a rename in `folder` outlast a power cut. Nothing, or why it may not.
 std::optional<QString> syncFolder(const QByteArray& folder);
 
-} // namespace kz::recordfile
+} // namespace kz::recorddisk

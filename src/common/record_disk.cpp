@@ -1,4 +1,4 @@
-#include "common/record_file.h"
+#include "common/record_disk.h"
 
 #include <QFile>
 #include <cerrno>
@@ -8,7 +8,7 @@
 
 #include "common/problem_report.h"
 
-namespace kz::recordfile {
+namespace kz::recorddisk {
 
 namespace {
 
@@ -19,6 +19,21 @@ bool isFolder(const QByteArray& path)
 {
     struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Whether the system's guard for shared folders lets us follow a link of `owner`'s in `folder`:
+// anywhere but in a sticky folder that everyone may write, and there a link of ours or of the
+// folder's owner. Root is bound by it as well. A folder that cannot be looked at is not followed
+// into.
+bool mayFollow(uid_t owner, const QByteArray& folder)
+{
+    struct stat status {};
+    if (owner == ::geteuid())
+        return true;
+    if (::stat(folder.constData(), &status) != 0)
+        return false;
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    return (status.st_mode & shared) != shared || status.st_uid == owner;
 }
 
 // A folder deleted while a program works in it keeps no name: nothing can be made in it again.
@@ -72,22 +87,31 @@ QString inTheWay(const QByteArray& temporary, int removal)
 
 } // namespace
 
-std::optional<QByteArray> followLinks(const QByteArray& path)
+Destination followLinks(const QByteArray& path)
 {
     QByteArray file = path;
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat status {};
         if (::lstat(file.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return file; // a missing file is made where the name leads
+            return {file, 0, {}}; // a missing file is made where the name leads
+        const QByteArray folder = folderOf(file);
+        if (!mayFollow(status.st_uid, folder))
+            return {{}, EACCES, file};
         QByteArray target(4096, Qt::Uninitialized);
         const ssize_t length = ::readlink(file.constData(), target.data(), size_t(target.size()));
         if (length <= 0 || length == target.size())
-            return std::nullopt;
+            return {{}, ELOOP, file};
         target.truncate(length);
-        const QByteArray folder = folderOf(file);
         file = target.startsWith('/') || folder == "." ? target : folder + '/' + target;
     }
-    return std::nullopt;
+    return {{}, ELOOP, file};
+}
+
+void giveToFolderOwner(int fd, const QByteArray& folder)
+{
+    struct stat status {};
+    if (::geteuid() == 0 && ::stat(folder.constData(), &status) == 0 && status.st_uid != 0)
+        (void)::fchown(fd, status.st_uid, status.st_gid);
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -101,8 +125,16 @@ QByteArray folderOf(const QByteArray& path)
 std::optional<QString> folderError(const QString& folder)
 {
     const QByteArray name = QFile::encodeName(folder);
-    if (folder.isEmpty() || isFolder(name) || ::mkdir(name.constData(), 0777) == 0)
+    if (folder.isEmpty() || isFolder(name))
         return std::nullopt;
+    if (::mkdir(name.constData(), 0777) == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            giveToFolderOwner(fd, folderOf(name));
+            ::close(fd);
+        }
+        return std::nullopt;
+    }
     const int error = errno;
     if (error == ENOENT && workingFolderIsGone())
         return QStringLiteral("the working folder is gone (it was deleted while the program ran)");
@@ -126,6 +158,8 @@ std::optional<QString> replaceWhole(const QByteArray& target, const QByteArray& 
             return inTheWay(temporary, removal);
         return QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(temporary), systemErrorText(error));
     }
+    if (!old)
+        giveToFolderOwner(fd, folderOf(target));
     int error = old ? takeOwnerOf(fd, *old) : 0;
     if (error == 0)
         error = writeAll(fd, bytes);
@@ -154,4 +188,4 @@ std::optional<QString> syncFolder(const QByteArray& folder)
     return QStringLiteral("cannot sync the folder %1: %2").arg(QFile::decodeName(folder), systemErrorText(error));
 }
 
-} // namespace kz::recordfile
+} // namespace kz::recorddisk
