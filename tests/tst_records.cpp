@@ -40,6 +40,10 @@ namespace {
 // What stands in a record's place and cannot be read.
 enum class Unreadable { Folder, Pipe, LinkLoop, NoPermission };
 
+// Where a link stands that a save meets: as the record, further on the record's way, or as the
+// record's folder.
+enum class Planted { Record, FurtherOn, Folder };
+
 // The game ends that save progress.
 enum class End { Chase, KeySignatures, Symbols, WonDialog };
 
@@ -199,6 +203,7 @@ Form* playTrebleLevelOneAlmostToTheEnd(TestEnv& env)
 
 Q_DECLARE_METATYPE(Unreadable)
 Q_DECLARE_METATYPE(End)
+Q_DECLARE_METATYPE(Planted)
 
 class RecordsTest : public QObject {
     Q_OBJECT
@@ -670,47 +675,59 @@ private slots:
     }
 
     // A shared sticky folder that everyone may write may hold a link someone else planted to turn a
-    // save against another file: such a link is never followed, for root neither, and both it and
-    // where it points stay as they are. The saver's own links and the folder owner's still are.
+    // save against another file: such a link is never followed, for root neither, whether it
+    // stands for the record, further on its way, or for the record's folder, and both it and where
+    // it points stay as they are. The saver's own links and the folder owner's still are.
     void followsOnlyLinksTheSaverMayTrust_data()
     {
-        QTest::addColumn<uid_t>("folderOwner"); // of the sticky niveaux folder, mode 1777
-        QTest::addColumn<uid_t>("linkOwner");   // of niveaux/sol.kzl
-        QTest::addColumn<bool>("byRoot");       // root saves, else the learner
-        QTest::addColumn<bool>("chained");      // the link leads on through another user's link in a sticky folder
+        QTest::addColumn<Planted>("planted");
+        QTest::addColumn<uid_t>("folderOwner"); // of the sticky folder the link stands in, mode 1777
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<bool>("byRoot"); // root saves, else the learner
         QTest::addColumn<bool>("saved");
         const uid_t learner = test::plainUser().uid;
-        QTest::newRow("another user's link") << uid_t(0) << kOtherUser << false << false << false;
-        QTest::newRow("a learner's link, saved by root") << uid_t(0) << learner << true << false << false;
-        QTest::newRow("the learner's own link") << uid_t(0) << learner << false << false << true;
-        QTest::newRow("the folder owner's link") << kOtherUser << kOtherUser << false << false << true;
-        QTest::newRow("own link, on through another user's") << uid_t(0) << learner << false << true << false;
+        QTest::newRow("another user's link") << Planted::Record << uid_t(0) << kOtherUser << false << false;
+        QTest::newRow("a learner's link, saved by root") << Planted::Record << uid_t(0) << learner << true << false;
+        QTest::newRow("the learner's own link") << Planted::Record << uid_t(0) << learner << false << true;
+        QTest::newRow("the folder owner's link") << Planted::Record << kOtherUser << kOtherUser << false << true;
+        QTest::newRow("own link, on through another user's") << Planted::FurtherOn << uid_t(0) << learner << false << false;
+        QTest::newRow("another user's link as the record folder") << Planted::Folder << uid_t(0) << kOtherUser << false << false;
+        QTest::newRow("own link as the record folder") << Planted::Folder << uid_t(0) << learner << false << true;
     }
     void followsOnlyLinksTheSaverMayTrust()
     {
+        QFETCH(Planted, planted);
         QFETCH(uid_t, folderOwner);
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, byRoot);
-        QFETCH(bool, chained);
         QFETCH(bool, saved);
         if (::geteuid() != 0)
             QSKIP("only root can make links of other users; run the tests as root to try it");
         TestEnv env(Edition::English, false);
         const PlainUser learner = test::plainUser();
         const uid_t targetOwner = byRoot ? 0 : learner.uid;
+        // The file the link leads to: a learner's own notes, or root's.
+        const QString target = planted == Planted::Folder ? QStringLiteral("store/sol.kzl") : QStringLiteral("store/notes.txt");
+        const QByteArray targetName = QFile::encodeName(target);
         QVERIFY(QDir().mkdir(QStringLiteral("store")) && QDir().mkdir(QStringLiteral("shared")));
-        env.writeFile(QStringLiteral("store/notes.txt"), "my lesson notes\n");
+        env.writeFile(target, "my lesson notes\n");
         QVERIFY(giveToPlainUser(env, {env.path("store")}));
-        QCOMPARE(::chown("store/notes.txt", targetOwner, targetOwner), 0);
-        QCOMPARE(::chmod("store/notes.txt", 0600), 0);
-        for (const char* folder : {"niveaux", "shared"}) {
-            QCOMPARE(::chown(folder, folder == QByteArray("shared") ? 0 : folderOwner, 0), 0);
-            QCOMPARE(::chmod(folder, 01777), 0);
-        }
+        QCOMPARE(::chown(targetName.constData(), targetOwner, targetOwner), 0);
+        QCOMPARE(::chmod(targetName.constData(), 0600), 0);
+        QCOMPARE(::chmod("shared", 01777), 0);
         QCOMPARE(::symlink("../store/notes.txt", "shared/notes.txt"), 0);
         QCOMPARE(::lchown("shared/notes.txt", kOtherUser, kOtherUser), 0);
-        QCOMPARE(::symlink(chained ? "../shared/notes.txt" : "../store/notes.txt", RecordFile::niveauSol), 0);
-        QCOMPARE(::lchown(RecordFile::niveauSol, linkOwner, linkOwner), 0);
+        const char* link = planted == Planted::Folder ? "niveaux" : RecordFile::niveauSol;
+        const QByteArray pointsTo = planted == Planted::Folder      ? "store"
+                                    : planted == Planted::FurtherOn ? "../shared/notes.txt"
+                                                                    : "../store/notes.txt";
+        const char* sticky = planted == Planted::Folder ? "." : "niveaux";
+        if (planted == Planted::Folder)
+            QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
+        QCOMPARE(::chown(sticky, folderOwner, 0), 0);
+        QCOMPARE(::chmod(sticky, 01777), 0);
+        QCOMPARE(::symlink(pointsTo.constData(), link), 0);
+        QCOMPARE(::lchown(link, linkOwner, linkOwner), 0);
         ChildProcess saver;
         QVERIFY(saver.start([byRoot] {
             if (!byRoot && !test::becomePlainUser())
@@ -720,15 +737,16 @@ private slots:
             return records.writeIfHigher(RecordFile::niveauSol, 2) ? 0 : 1;
         }));
         QCOMPARE(saver.wait(10s), saved ? 0 : 1);
-        QCOMPARE(env.readFile(QStringLiteral("store/notes.txt")), saved ? QByteArray("2\r\n") : QByteArray("my lesson notes\n"));
-        QCOMPARE(QFileInfo(env.path("store/notes.txt")).ownerId(), targetOwner);
-        QCOMPARE(linkText(RecordFile::niveauSol), QByteArray(chained ? "../shared/notes.txt" : "../store/notes.txt"));
+        QCOMPARE(env.readFile(target), saved ? QByteArray("2\r\n") : QByteArray("my lesson notes\n"));
+        QCOMPARE(QFileInfo(env.path(target)).ownerId(), targetOwner);
+        QCOMPARE(linkText(link), pointsTo);
         const QString said = saver.errorOutput();
         if (saved) {
             QCOMPARE(said, QString());
         } else {
-            const QString link = QString::fromLatin1(chained ? "niveaux/../shared/notes.txt" : RecordFile::niveauSol);
-            QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: the link %1 is another user's").arg(link)),
+            const char* refused = planted == Planted::FurtherOn ? "shared/notes.txt" : link;
+            QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: the link %1 is another user's")
+                                       .arg(QString::fromLatin1(refused))),
                      qPrintable(said));
         }
     }

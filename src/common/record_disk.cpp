@@ -1,6 +1,7 @@
 #include "common/record_disk.h"
 
 #include <QFile>
+#include <QList>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,28 @@ bool mayFollow(uid_t owner, const QByteArray& folder)
         return false;
     constexpr mode_t shared = S_ISVTX | S_IWOTH;
     return (status.st_mode & shared) != shared || status.st_uid == owner;
+}
+
+// `path` and one more name in it.
+QByteArray joined(const QByteArray& path, const QByteArray& name)
+{
+    if (path.isEmpty())
+        return name;
+    return path.endsWith('/') ? path + name : path + '/' + name;
+}
+
+// The folder that holds the folder `path`, which names no link: "..", by name, where `path` is
+// the working folder or already above it.
+QByteArray stepBack(const QByteArray& path)
+{
+    if (path == "/")
+        return path;
+    if (path.isEmpty() || path == ".." || path.endsWith("/.."))
+        return joined(path, "..");
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 // A folder deleted while a program works in it keeps no name: nothing can be made in it again.
@@ -89,22 +112,36 @@ QString inTheWay(const QByteArray& temporary, int removal)
 
 Destination followLinks(const QByteArray& path)
 {
-    QByteArray file = path;
-    for (int hops = 0; hops <= kMostLinks; ++hops) {
+    // `done` names a folder reached through no link at all, so ".." may step back in it by name.
+    QByteArray done = path.startsWith('/') ? QByteArray("/") : QByteArray();
+    QList<QByteArray> ahead = path.split('/');
+    int links = 0;
+    while (!ahead.isEmpty()) {
+        const QByteArray part = ahead.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            done = stepBack(done);
+            continue;
+        }
+        const QByteArray next = joined(done, part);
         struct stat status {};
-        if (::lstat(file.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return {file, 0, {}}; // a missing file is made where the name leads
-        const QByteArray folder = folderOf(file);
-        if (!mayFollow(status.st_uid, folder))
-            return {{}, EACCES, file};
+        if (::lstat(next.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            done = next; // a missing name is made where it stands, or refused by the system
+            continue;
+        }
+        if (!mayFollow(status.st_uid, done.isEmpty() ? QByteArray(".") : done))
+            return {{}, EACCES, next};
         QByteArray target(4096, Qt::Uninitialized);
-        const ssize_t length = ::readlink(file.constData(), target.data(), size_t(target.size()));
-        if (length <= 0 || length == target.size())
-            return {{}, ELOOP, file};
+        const ssize_t length = ::readlink(next.constData(), target.data(), size_t(target.size()));
+        if (++links > kMostLinks || length <= 0 || length == target.size())
+            return {{}, ELOOP, next};
         target.truncate(length);
-        file = target.startsWith('/') || folder == "." ? target : folder + '/' + target;
+        if (target.startsWith('/'))
+            done = "/";
+        ahead = target.split('/') + ahead;
     }
-    return {{}, ELOOP, file};
+    return {done.isEmpty() ? QByteArray(".") : done, 0, {}};
 }
 
 void giveToFolderOwner(int fd, const QByteArray& folder)

@@ -23,11 +23,12 @@ struct Destination {
     QByteArray link; // with an error: the link where the chain stops
 };
 
-// The file a record's name leads to: the name itself, or where its symbolic links point, so a
-// save writes at the link's target and the link stays. A link in a sticky folder that everyone
-// may write is followed only when it is the saver's own or the folder owner's, as the system's
-// own guard for such folders does: anyone else may have planted it there to turn the save
-// against another file. Every link of a chain is judged so.
+// The file a record's name leads to, named through no symbolic link: the name itself, or where
+// its links point, so a save writes at the link's target and the link stays, and locks the folder
+// the file really lies in. A link in a sticky folder that everyone may write is followed only
+// when it is the saver's own or the folder owner's, as the system's own guard for such folders
+// does: anyone else may have planted it there to turn the save against another file. Every link
+// on the way is judged so, a folder's as well as the record's.
 Destination followLinks(const QByteArray& path);
 
 // Hands a file or folder that root has just made in a folder of another user's to that folder's
