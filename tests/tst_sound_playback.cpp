@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,11 +14,13 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <thread>
 
 #include "common/audio_output.h"
 #include "common/note_sounds.h"
 #include "common/sound_player.h"
 #include "fixture/captured_stderr.h"
+#include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"
 #include "fixture/wave_analysis.h"
 
@@ -301,6 +304,27 @@ bool allHeard(const Judgement& judgement)
 // The sounds a learner asks for just after the output came back, one after the other.
 const std::vector<Step> kFiveSounds{{200, 500}, {227, 500}, {SoundNumber::son_erreur, 500}, {215, 500}, {236, 500}};
 
+// The loudest sample of a recording, in [0, 1].
+double loudest(const std::vector<double>& recording)
+{
+    return std::accumulate(recording.begin(), recording.end(), 0.0,
+                           [](double most, double x) { return std::max(most, std::abs(x)); });
+}
+
+// The threads of this process that belong to the audio system (its device, hot-plug and server
+// threads), by name.
+QStringList audioSystemThreads()
+{
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+        if (name.startsWith(QLatin1String("SDL")) || name.contains(QLatin1String("Pulse")))
+            names << name;
+    }
+    return names;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<Step>)
@@ -375,27 +399,77 @@ private slots:
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 
-    // The sound server hangs as a resting player opens its output for a click, and answers a while
-    // later: that sound is not played when it answers, long after its click; the next one is.
+    void soundAskedWhileTheServerHangsIsNotPlayedLate_data()
+    {
+        QTest::addColumn<bool>("resting");
+        QTest::addColumn<int>("askAfterMs");
+        QTest::addColumn<int>("answerAfterMs");
+        // The player opens its resting output for the click, and the opening waits on the server.
+        QTest::newRow("as it opens") << true << 0 << 1500;
+        // The output is open: the voice takes the sound, and the audio system's thread waits.
+        QTest::newRow("while open") << false << 500 << 2500;
+    }
+    // The sound server hangs, a sound is asked for, and the server answers a while later: that sound
+    // is not played when it answers, long after its click; the next ones are.
     void soundAskedWhileTheServerHangsIsNotPlayedLate()
     {
+        QFETCH(bool, resting);
+        QFETCH(int, askAfterMs);
+        QFETCH(int, answerAfterMs);
         SoundPlayer player;
         QVERIFY(readyPlayer(player));
-        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        if (resting)
+            QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         MonitorRecorder recorder;
         QString problem;
         QVERIFY2(recorder.start(g_server->address(), &problem), qPrintable(problem));
         g_server->hang();
         const auto goOn = qScopeGuard([] { g_server->answer(); });
+        QTest::qWait(askAfterMs);
         player.play(SoundNumber::son_erreur);
-        QTest::qWait(1500);
+        QTest::qWait(answerAfterMs - askAfterMs);
         g_server->answer();
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
         QTest::qWait(1000);
-        const std::vector<double> recording = recorder.stop();
-        const double loudest = std::accumulate(recording.begin(), recording.end(), 0.0,
-                                               [](double most, double x) { return std::max(most, std::abs(x)); });
-        QVERIFY2(loudest < 0.01, qPrintable(QStringLiteral("the sound played late, up to %1 of full scale").arg(loudest)));
+        const double heard = loudest(recorder.stop());
+        QVERIFY2(heard < 0.01, qPrintable(QStringLiteral("the sound played late, up to %1 of full scale").arg(heard)));
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    // A sound server may have no output device at all (no sound card, and no stand-in for one).
+    // The program runs silent and says why, plays once an output comes, and lives on when its only
+    // output goes, while a sound plays and while the output rests, until one comes again.
+    void programLivesThroughAServerWithNoOutput()
+    {
+        QVERIFY(g_server->removeEverySink());
+        SoundPlayer player;
+        {
+            CapturedStderr err;
+            player.load();
+            QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Silent, 5000);
+            QTest::qWait(2500); // it looks again
+            QVERIFY2(err.text().contains(QStringLiteral("(PulseAudio has no output device)")), qPrintable(err.text()));
+        }
+        QVERIFY(g_server->addSink(QStringLiteral("test")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+
+        player.play(SoundNumber::son_victoire);
+        QTRY_VERIFY(!g_server->playingStreams().isEmpty());
+        QVERIFY(g_server->removeEverySink());
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Lost, 3000);
+        QTest::qWait(2500); // it looks again
+
+        QVERIFY(g_server->addSink(QStringLiteral("test")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        QVERIFY(g_server->removeEverySink());
+        player.play(SoundNumber::son_erreur);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Lost, 3000);
+        QTest::qWait(2500); // it looks again
+
+        QVERIFY(g_server->addSink(QStringLiteral("test")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 
@@ -409,6 +483,7 @@ private slots:
         QTRY_VERIFY(!g_server->playingStreams().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         QVERIFY(g_server->playingStreams().isEmpty());
+        QCOMPARE(audioSystemThreads(), QStringList());
         const Judgement judgement = playAndJudge(player, kFiveSounds);
         QVERIFY2(allHeard(judgement), "see the lines above");
         // Delays are read on the recording's clock, which runs a few milliseconds behind the call: a
@@ -418,6 +493,78 @@ private slots:
         qInfo("from the call to the sound: %.0f ms for the first after the rest, %.0f ms median for the others",
               1000 * judgement.delays.front(), 1000 * rest[rest.size() / 2]);
         QVERIFY(judgement.delays.front() <= kLongestDelay);
+    }
+
+    // An output that the audio system opened on the sound card, as when its sound server did not
+    // answer in time, lasts only until it rests: nothing of the audio system runs then, and the next
+    // sound plays through the sound server's own driver. Here the card is ALSA's PulseAudio plug-in.
+    void eachOutputTriesTheSoundServerFirst()
+    {
+        SoundPlayer player;
+        {
+            const ScopedEnvironment card("SDL_AUDIODRIVER", "alsa");
+            QVERIFY(readyPlayer(player));
+        }
+        player.play(SoundNumber::son_bonne_reponse);
+        QTRY_COMPARE(g_server->streamReports().size(), 1);
+        QVERIFY2(g_server->streamReports().first().application.startsWith(QLatin1String("ALSA plug-in")),
+                 qPrintable(g_server->streamReports().first().application));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        QCOMPARE(audioSystemThreads(), QStringList());
+        player.play(SoundNumber::son_victoire);
+        QTRY_COMPARE(g_server->streamReports().size(), 1);
+        QCOMPARE(g_server->streamReports().first().application, QCoreApplication::applicationName());
+    }
+
+    // The stream keeps what it asked for in hand: the server holds about 23 ms of it ahead of the
+    // sink. Left to itself the audio system would ask for a buffer of one hand-over, run nearly dry
+    // between two, and a busy moment of the machine would be heard as a gap.
+    void streamKeepsItsBufferInHand()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        player.play(SoundNumber::son_victoire);
+        std::vector<double> held;
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(50);
+            for (const StreamReport& stream : g_server->streamReports())
+                held.push_back(stream.bufferMs);
+        }
+        QVERIFY(!held.empty());
+        std::sort(held.begin(), held.end());
+        const double median = held[held.size() / 2];
+        qInfo("the server holds %.1f ms of the stream (median of %zu readings)", median, held.size());
+        QVERIFY2(median >= 15 && median <= 35, qPrintable(QString::number(median)));
+    }
+
+    // A player shut down while its sound server hangs leaves its sound thread behind, held inside the
+    // audio system. The next output takes the audio system only once that thread has let it go, when
+    // the server answers, and starts it anew on the driver it asks for: never both in one at once.
+    void nextOutputWaitsForTheOneLeftBehind()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        player.play(SoundNumber::son_victoire);
+        QTRY_VERIFY(!g_server->playingStreams().isEmpty());
+        g_server->hang();
+        const auto goOn = qScopeGuard([] { g_server->answer(); });
+        QVERIFY(!player.shutDown());
+        constexpr int answerAfterMs = 1500;
+        std::thread answering([=] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs));
+            g_server->answer();
+        });
+        const auto joined = qScopeGuard([&] { answering.join(); });
+        const ScopedEnvironment outputThatHearsNothing("SDL_AUDIODRIVER", "dummy");
+        AudioOutput next(QStringLiteral("next"));
+        QElapsedTimer waited;
+        waited.start();
+        QString reason;
+        QVERIFY2(next.open(&reason), qPrintable(reason));
+        QVERIFY2(waited.elapsed() >= answerAfterMs - 600, qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(player.shutDown(), 1000);
+        for (const StreamReport& stream : g_server->streamReports())
+            QVERIFY2(stream.application != QLatin1String("next"), "the next output opened in the last one's audio system");
     }
 
     // Another output going away (a headset unplugged) leaves ours as it is: the sound that plays

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,6 +19,7 @@
 #include "common/sound_player.h"
 #include "editions/program.h"
 #include "fixture/scoped_environment.h"
+#include "fixture/sound_server.h"
 #include "fixture/test_env.h"
 #include "forms/flags.h"
 #include "forms/platform.h"
@@ -60,6 +62,35 @@ private:
 };
 
 constexpr char kRunTheProgram[] = "--run-the-program";
+constexpr char kKeepASoundServer[] = "--keep-a-sound-server";
+
+// Whether a process runs: it exists and has not ended (an ended one may wait to be collected).
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(')') + 2;
+    return state > 1 && state < line.size() && line[state] != 'Z';
+}
+
+// In the test process that a test starts: a private sound server, whose process id it prints, and
+// then nothing until it is killed.
+int keepASoundServer(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    test::PrivateSoundServer server;
+    QString problem;
+    if (!server.start(&problem)) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    std::printf("%lld\n", qlonglong(server.processId()));
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
 constexpr char kClosingTheBoard[] = "closing the board";
 
 // In the program that a test starts: once the board shows, says so and clicks its exit.
@@ -141,10 +172,37 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }
+
+    // A test's private sound server ends with the test however the test ends, here killed as a
+    // crash or a timeout ends it: one left running would hold the test runner's output open.
+    void privateSoundServerEndsWithItsTest()
+    {
+        QTemporaryDir folder; // the killed test's own temporary folders go with this one
+        QProcess test;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), folder.path());
+        test.setProcessEnvironment(environment);
+        test.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        test.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kKeepASoundServer)});
+        QVERIFY(test.waitForStarted(5000));
+        QVERIFY(test.waitForReadyRead(20000));
+        bool ok = false;
+        const qint64 server = test.readLine().trimmed().toLongLong(&ok);
+        QVERIFY(ok && isRunning(server));
+        const auto noneLeft = qScopeGuard([&] {
+            if (isRunning(server))
+                ::kill(pid_t(server), SIGKILL);
+        });
+        test.kill();
+        QVERIFY(test.waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(server), 3000);
+    }
 };
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kKeepASoundServer) == 0)
+        return keepASoundServer(1, argv);
     // The program itself, as a learner starts it, for the test that times its end.
     if (argc > 1 && qstrcmp(argv[1], kRunTheProgram) == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

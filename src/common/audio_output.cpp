@@ -1,53 +1,39 @@
 #include "common/audio_output.h"
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/audio_system.h"
 #include "common/sound_bank.h"
+#include "common/sound_server_probe.h"
 
 namespace kz {
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 // The sound is handed over 12 ms at a time into a 35 ms stream buffer, so the stream keeps about
 // 23 ms in hand between two hand-overs and a click is heard about 35 ms later. Left to itself, the
 // audio system asks for a buffer of one hand-over, which it lets run dry before filling it again:
 // the sound server's few milliseconds are then all that stands between a busy moment and a gap.
 constexpr int kFramesPerBuffer = 512;
-constexpr char kStreamBufferMs[] = "35";
+constexpr milliseconds kStreamBuffer(35);
 
-// ALSA prints a dozen lines of its own when a machine has no sound card; what SDL reports says
-// the same in one.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+// A sound server answers in milliseconds; one that takes this long hangs, and is asked again later.
+constexpr milliseconds kServerPatience(1000);
+// A sound thread left behind by its player ends once its sound server lets it go.
+constexpr milliseconds kAudioSystemPatience(5000);
 
-QString sdlError() { return QString::fromUtf8(SDL_GetError()); }
-
-// The audio system tries the sound servers first and the sound card after them: the server it
-// passed over on the way to the driver it took, by name, or empty when it took a server.
-QString soundServerPassedOver()
+// The learner may choose the audio system's drivers (SDL_AUDIODRIVER): the sound server is asked
+// first only when its driver is among them.
+bool soundServerMayBeTaken()
 {
-    const char* taken = SDL_GetCurrentAudioDriver();
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-        const char* driver = SDL_GetAudioDriver(i);
-        if (taken && std::strcmp(driver, taken) == 0)
-            return {};
-        if (std::strcmp(driver, "pulseaudio") == 0)
-            return QStringLiteral("PulseAudio");
-        if (std::strcmp(driver, "pipewire") == 0)
-            return QStringLiteral("PipeWire");
-    }
-    return {};
-}
-
-// Why there is no output. Past a sound server that did not answer, the card's error would only
-// hide what went wrong.
-QString whyNoOutput()
-{
-    const QString server = soundServerPassedOver();
-    return server.isEmpty() ? sdlError() : QStringLiteral("%1 does not answer").arg(server);
+    const QByteArray chosen = qgetenv("SDL_AUDIODRIVER");
+    return chosen.isEmpty() || chosen.contains("pulseaudio");
 }
 
 } // namespace
@@ -55,39 +41,49 @@ QString whyNoOutput()
 void requestSoundServerBuffer()
 {
     // PulseAudio's clients, PipeWire's stand-in for it among them, take the buffer from here.
-    setenv("PULSE_LATENCY_MSEC", kStreamBufferMs, 0);
+    setenv("PULSE_LATENCY_MSEC", QByteArray::number(qlonglong(kStreamBuffer.count())).constData(), 0);
 }
 
 AudioOutput::AudioOutput(const QString& programName) : m_programName(programName.toUtf8()) {}
 
-AudioOutput::~AudioOutput()
-{
-    close();
-    stopAudioSystem();
-}
+AudioOutput::~AudioOutput() { close(); }
 
 bool AudioOutput::open(QString* reason)
 {
     if (m_device != 0)
         return true;
-    // After a rest the audio system still reaches its server: opening the device is all it takes.
-    if (m_audioSystemUp && openDevice(reason))
+    // The audio system is started only on a sound server that answers and has an output: on a
+    // hung one it would wait half a minute and then settle on the sound card for good.
+    AudioDrivers drivers = AudioDrivers::Any;
+    const SoundServerAnswer answer =
+        soundServerMayBeTaken() ? askSoundServer(m_programName, kServerPatience) : SoundServerAnswer::NoServer;
+    switch (answer) {
+    case SoundServerAnswer::NoAnswer:
+        *reason = QStringLiteral("PulseAudio does not answer");
+        return false;
+    case SoundServerAnswer::NoOutput:
+        *reason = QStringLiteral("PulseAudio has no output device");
+        return false;
+    case SoundServerAnswer::HasOutput:
+        drivers = AudioDrivers::SoundServer;
+        break;
+    case SoundServerAnswer::NoServer:
+        break;
+    }
+    m_audioSystem = AudioSystem::start(m_programName, drivers, kAudioSystemPatience, reason);
+    if (m_audioSystem && openDevice(reason))
         return true;
-    // Started anew, the audio system looks again for a sound server that came, or came back.
-    stopAudioSystem();
-    if (startAudioSystem(reason) && openDevice(reason))
-        return true;
-    stopAudioSystem();
+    m_audioSystem.reset();
     return false;
 }
 
 void AudioOutput::close()
 {
-    if (m_device == 0)
-        return;
-    SDL_CloseAudioDevice(m_device);
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
     m_device = 0;
     m_sound = nullptr;
+    m_audioSystem.reset();
 }
 
 bool AudioOutput::isLost() const
@@ -96,13 +92,15 @@ bool AudioOutput::isLost() const
     return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
 }
 
-void AudioOutput::play(const QByteArray* sound)
+void AudioOutput::play(const QByteArray* sound, SteadyClock::time_point clickedAt)
 {
     if (m_device == 0)
         return;
     SDL_LockAudioDevice(m_device);
     m_sound = sound;
     m_played = 0;
+    // What is handed over now is heard once the stream buffer ahead of it has played.
+    m_startBy = clickedAt + kLatestStart - kStreamBuffer;
     SDL_UnlockAudioDevice(m_device);
 }
 
@@ -116,10 +114,13 @@ bool AudioOutput::isPlaying(const QByteArray* sound) const
     return playing;
 }
 
-// On the audio system's own thread: the rest of the sound, then silence.
+// On the audio system's own thread: the rest of the sound, then silence. A sound not begun in time
+// (this thread was held by a sound server that hung) is dropped.
 void AudioOutput::fill(void* self, std::uint8_t* stream, int length)
 {
     auto* output = static_cast<AudioOutput*>(self);
+    if (output->m_sound && output->m_played == 0 && SteadyClock::now() > output->m_startBy)
+        output->m_sound = nullptr;
     qsizetype copied = 0;
     if (const QByteArray* sound = output->m_sound) {
         copied = std::min<qsizetype>(length, sound->size() - output->m_played);
@@ -129,24 +130,6 @@ void AudioOutput::fill(void* self, std::uint8_t* stream, int length)
             output->m_sound = nullptr;
     }
     std::memset(stream + copied, 0, std::size_t(length - copied));
-}
-
-bool AudioOutput::startAudioSystem(QString* reason)
-{
-    snd_lib_error_set_handler(&quietAlsa);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, m_programName.constData());
-    m_audioSystemUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!m_audioSystemUp)
-        *reason = whyNoOutput();
-    return m_audioSystemUp;
-}
-
-void AudioOutput::stopAudioSystem()
-{
-    if (m_audioSystemUp)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_audioSystemUp = false;
 }
 
 bool AudioOutput::openDevice(QString* reason)
@@ -161,7 +144,7 @@ bool AudioOutput::openDevice(QString* reason)
     // Nothing may change: the audio system converts for the card, so the sounds play as kept.
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (m_device == 0) {
-        *reason = whyNoOutput();
+        *reason = AudioSystem::whyNoOutput();
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);

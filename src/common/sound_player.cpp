@@ -21,8 +21,6 @@ namespace {
 constexpr milliseconds kWatch(1000);    // while open: how often to look whether it went away
 constexpr milliseconds kLookAgain(2000); // while there is none: how often to look for one
 constexpr milliseconds kRestAfter(5000); // nothing asked for this long, and the output rests
-constexpr milliseconds kStale(300);     // a sound that waited this long to be taken is not played
-constexpr milliseconds kLongLook(1000); // nor one whose output took this long to open
 
 } // namespace
 
@@ -47,8 +45,9 @@ struct SoundPlayer::Shared {
         posted.notify_one();
     }
     // Blocks until a sound is posted, the thread is to end or `patience` has passed (no limit
-    // without one); the sound, unless it waited too long to play. False once the thread is to end.
-    bool take(std::optional<int>* sound, std::optional<milliseconds> patience)
+    // without one); the sound and when it was posted, unless it waited too long to play. False
+    // once the thread is to end.
+    bool take(std::optional<int>* sound, SteadyClock::time_point* askedAt, std::optional<milliseconds> patience)
     {
         std::unique_lock lock(mutex);
         const auto due = [this] { return quitting || number.has_value(); };
@@ -56,7 +55,8 @@ struct SoundPlayer::Shared {
             posted.wait_for(lock, *patience, due);
         else
             posted.wait(lock, due);
-        *sound = number && SteadyClock::now() - postedAt <= kStale ? number : std::nullopt;
+        *sound = number && SteadyClock::now() - postedAt <= kLatestStart ? number : std::nullopt;
+        *askedAt = postedAt;
         number.reset();
         return !quitting;
     }
@@ -92,8 +92,8 @@ public:
     void run()
     {
         lookForOutput();
-        for (std::optional<int> number; m_shared.take(&number, patience());) {
-            const auto taken = SteadyClock::now();
+        SteadyClock::time_point askedAt;
+        for (std::optional<int> number; m_shared.take(&number, &askedAt, patience());) {
             if (state() == SoundPlayer::Output::Ready && m_output.isLost()) {
                 m_output.close();
                 lookForOutput();
@@ -102,9 +102,9 @@ public:
             }
             if (state() != SoundPlayer::Output::Ready)
                 continue; // what was asked meanwhile is over
-            // After a sound server that held the look up, the sound would answer a click long past.
-            if (number && SteadyClock::now() - taken <= kLongLook) {
-                m_output.play(m_bank.find(*number));
+            // The output drops a sound that a sound server held up past its time.
+            if (number) {
+                m_output.play(m_bank.find(*number), askedAt);
                 m_lastAsked = SteadyClock::now();
             } else if (!m_output.isSounding() && SteadyClock::now() - m_lastAsked >= kRestAfter) {
                 m_output.close();
