@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,8 +116,10 @@ Ending winFirstLevel(const QByteArray& behind)
 }
 
 // Another program holding a record folder's lock, as `flock <folder>/.records.lock sleep` does,
-// for `hold` or until it is killed. Returns once it holds the lock.
-bool holdLock(ChildProcess& holder, const char* folder, std::chrono::milliseconds hold)
+// for `hold` or until it is killed; `thenDo`, if given, runs before it lets go and gives its exit
+// status. Returns once it holds the lock.
+bool holdLock(ChildProcess& holder, const char* folder, std::chrono::milliseconds hold,
+              const std::function<bool()>& thenDo = {})
 {
     int holding[2];
     if (::pipe(holding) != 0)
@@ -127,7 +130,7 @@ bool holdLock(ChildProcess& holder, const char* folder, std::chrono::millisecond
         if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(holding[1], "!", 1) != 1)
             return 1;
         std::this_thread::sleep_for(hold);
-        return 0;
+        return !thenDo || thenDo() ? 0 : 1;
     });
     ::close(holding[1]);
     char told = 0;
@@ -760,22 +763,11 @@ private slots:
         env.writeFile(QStringLiteral("old/sol.kzl"), "1\r\n");
         env.writeFile(QStringLiteral("new/sol.kzl"), "1\r\n");
         QCOMPARE(::symlink("../old/sol.kzl", RecordFile::niveauSol), 0);
-        int holding[2];
-        QCOMPARE(::pipe(holding), 0);
         ChildProcess other; // holds the old folder's lock, points the link at the new one, lets go
-        QVERIFY(other.start([&] {
-            const int fd = ::open("old/.records.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(holding[1], "!", 1) != 1)
-                return 1;
-            std::this_thread::sleep_for(60ms);
-            const bool pointed = ::symlink("../new/sol.kzl", "niveaux/sol.kzl.moved") == 0 &&
-                                 ::rename("niveaux/sol.kzl.moved", RecordFile::niveauSol) == 0;
-            return pointed ? 0 : 1;
+        QVERIFY(holdLock(other, "old", 60ms, [] {
+            return ::symlink("../new/sol.kzl", "niveaux/sol.kzl.moved") == 0 &&
+                   ::rename("niveaux/sol.kzl.moved", RecordFile::niveauSol) == 0;
         }));
-        ::close(holding[1]);
-        char told = 0;
-        QCOMPARE(::read(holding[0], &told, 1), ssize_t(1));
-        ::close(holding[0]);
         QVERIFY(env.records().writeIfHigher(RecordFile::niveauSol, 2));
         QCOMPARE(other.wait(10s), 0);
         QCOMPARE(env.readFile(QStringLiteral("new/sol.kzl")), QByteArray("2\r\n"));

@@ -52,10 +52,9 @@ int Program::run()
 
 void Program::shutDown()
 {
-    if (auto* board = m_forms.isLoaded(QString::fromLatin1(window::kBoard))
-                          ? m_forms.get<Form_tableau>(QString::fromLatin1(window::kBoard))
-                          : nullptr)
-        board->shutDown();
+    const QString board = QString::fromLatin1(window::kBoard);
+    if (m_forms.isLoaded(board))
+        m_forms.get<Form_tableau>(board)->shutDown();
     else
         QCoreApplication::quit();
 }
