@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/key_signatures.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "common/sound_toggle.h"
 #include "drag_fixture.h"
 #include "forms/picture_button.h"

@@ -17,8 +17,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "common/record_lock.h"
-#include "common/records.h"
+#include "records/record_lock.h"
+#include "records/records.h"
 #include "editions/program.h"
 #include "forms/platform.h"
 

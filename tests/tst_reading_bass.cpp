@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "common/artwork.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/geometry.h"
 #include "reading_fixture.h"
 

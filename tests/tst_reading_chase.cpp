@@ -4,7 +4,7 @@
 
 #include "common/artwork.h"
 #include "common/notation.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/geometry.h"
 #include "reading/chase.h"
 #include "reading_fixture.h"

@@ -1,4 +1,4 @@
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/picture_button.h"
 #include "reading/level_dialogs.h"
 #include "reading_fixture.h"

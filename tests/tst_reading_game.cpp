@@ -6,7 +6,7 @@
 
 #include "common/artwork.h"
 #include "common/note_sounds.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "common/sound_player.h"
 #include "fixture/wave_analysis.h"
 #include "forms/geometry.h"

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/geometry.h"
 #include "forms/picture_button.h"
 #include "common/artwork.h"

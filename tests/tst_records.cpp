@@ -18,8 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "common/record_lock.h"
-#include "common/records.h"
+#include "records/record_lock.h"
+#include "records/records.h"
 #include "drag_fixture.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/child_process.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "common/records.h"
+#include "records/records.h"
 #include "common/sound_toggle.h"
 #include "drag_fixture.h"
 #include "forms/sound.h"

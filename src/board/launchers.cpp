@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <array>
 
-#include "common/records.h"
+#include "records/records.h"
 #include "common/window_names.h"
 #include "forms/forms.h"
 #include "forms/hidden_command.h"

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "board/board_layout.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/click_label.h"
 #include "forms/form.h"
 #include "forms/forms.h"

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "common/records.h"
+#include "records/records.h"
 
 namespace kz {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <SDL.h>
 
-#include "common/problem_report.h"
+#include "forms/problem_report.h"
 #include "common/sound_list.h"
 
 namespace kz {

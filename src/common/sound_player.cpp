@@ -8,7 +8,7 @@
 #include <pthread.h>
 
 #include "common/audio_output.h"
-#include "common/problem_report.h"
+#include "forms/problem_report.h"
 #include "common/sound_bank.h"
 
 namespace kz {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/records.h"
+#include "records/records.h"
 #include "common/sound_player.h"
 #include "forms/clock.h"
 #include "forms/edition.h"

@@ -2,7 +2,7 @@
 #include "keysig/key_signature_game.h"
 
 #include "common/key_signatures.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/forms.h"
 #include "keysig/drag_window.h"
 

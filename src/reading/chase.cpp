@@ -5,7 +5,7 @@
 #include "common/artwork.h"
 #include "common/caption_number.h"
 #include "common/game_controls.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "common/sound_toggle.h"
 #include "forms/flags.h"
 #include "forms/form.h"

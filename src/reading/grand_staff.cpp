@@ -1,4 +1,4 @@
-#include "common/records.h"
+#include "records/records.h"
 #include "common/window_names.h"
 #include "reading/clef.h"
 

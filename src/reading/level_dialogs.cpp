@@ -7,7 +7,7 @@
 #include "common/artwork.h"
 #include "common/board_link.h"
 #include "common/game_controls.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "forms/forms.h"
 #include "forms/picture_button.h"
 #include "forms/platform.h"

@@ -8,7 +8,7 @@
 #include "common/game_controls.h"
 #include "common/metronome.h"
 #include "common/notation.h"
-#include "common/records.h"
+#include "records/records.h"
 #include "common/score_bar.h"
 #include "common/sound_toggle.h"
 #include "forms/flags.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/records.h"
+#include "records/records.h"
 
 namespace kz::symbols {
 namespace {

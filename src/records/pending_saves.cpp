@@ -1,6 +1,6 @@
-#include "common/pending_saves.h"
+#include "records/pending_saves.h"
 
-#include "common/problem_report.h"
+#include "forms/problem_report.h"
 #include "forms/clock.h"
 
 namespace kz {

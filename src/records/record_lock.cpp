@@ -1,4 +1,4 @@
-#include "common/record_lock.h"
+#include "records/record_lock.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "common/problem_report.h"
-#include "common/record_disk.h"
+#include "forms/problem_report.h"
+#include "records/record_disk.h"
 
 namespace kz {
 

@@ -1,4 +1,4 @@
-#include "common/record_disk.h"
+#include "records/record_disk.h"
 
 #include <QFile>
 #include <QList>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/problem_report.h"
+#include "forms/problem_report.h"
 
 namespace kz::recorddisk {
 

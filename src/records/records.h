@@ -6,8 +6,8 @@
 #include <chrono>
 #include <optional>
 
-#include "common/pending_saves.h"
-#include "common/record_range.h"
+#include "records/pending_saves.h"
+#include "records/record_range.h"
 
 namespace kz {
 

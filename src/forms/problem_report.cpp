@@ -1,4 +1,4 @@
-#include "common/problem_report.h"
+#include "forms/problem_report.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "common/record_range.h"
+#include "records/record_range.h"
 
 namespace kz {
 

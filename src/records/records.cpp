@@ -1,4 +1,4 @@
-#include "common/records.h"
+#include "records/records.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/problem_report.h"
-#include "common/record_disk.h"
-#include "common/record_lock.h"
+#include "forms/problem_report.h"
+#include "records/record_disk.h"
+#include "records/record_lock.h"
 
 namespace kz {
 
