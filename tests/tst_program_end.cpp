@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 #include "records/record_lock.h"
@@ -27,11 +29,13 @@ using namespace kz;
 namespace {
 
 constexpr char kRunTheProgram[] = "--run-the-program";
+constexpr char kExitFromAThread[] = "--exit-from-a-thread";
 constexpr char kReady[] = "ready";
 
 // In the program that a test starts: a level won while another program holds the level folder's
-// lock, so its save waits; says so once the program runs.
-int runWithAHeldUpSave(int argc, char** argv)
+// lock, so its save waits; says so once the program runs. With `exitFromAThread`, a thread other
+// than the UI's then calls exit(), as a library might.
+int runWithAHeldUpSave(int argc, char** argv, bool exitFromAThread)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
@@ -39,9 +43,11 @@ int runWithAHeldUpSave(int argc, char** argv)
     Program program(Edition::English);
     if (program.records().writeIfHigher(QString::fromLatin1(RecordFile::niveauSol), 2))
         return 3; // the lock was not held: nothing would wait
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [exitFromAThread] {
         std::puts(kReady);
         std::fflush(stdout);
+        if (exitFromAThread)
+            std::thread([] { std::exit(0); }).detach();
     });
     return program.run();
 }
@@ -78,6 +84,67 @@ private:
     QString m_name;
 };
 
+// The program as a process of its own, in a working folder of its own, with a level won whose
+// save waits: this test stands in for the other program stuck in a save, holding the level
+// folder's lock until it lets go.
+class ProgramWithAHeldUpSave {
+public:
+    ~ProgramWithAHeldUpSave() { letGo(); }
+
+    // Starts the program and waits until it runs; `childSetup` runs in the new process before the
+    // program does, as whatever started it may set it up.
+    bool start(const QProcessEnvironment& environment, const QStringList& arguments = {},
+               const std::function<void()>& childSetup = {})
+    {
+        const QDir working(m_folder.path());
+        if (!working.mkdir(QStringLiteral("niveaux")) || !working.mkdir(QStringLiteral("scores")))
+            return false;
+        QFile level(working.filePath(QString::fromLatin1(RecordFile::niveauSol)));
+        if (!level.open(QIODevice::WriteOnly) || level.write("1\r\n") != 3)
+            return false;
+        level.close();
+        const QByteArray lockPath = QFile::encodeName(working.filePath(QStringLiteral("niveaux/")) + RecordLock::fileName);
+        m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0)
+            return false;
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(m_folder.path());
+        if (childSetup)
+            m_process.setChildProcessModifier(childSetup);
+        m_process.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kRunTheProgram)} + arguments);
+        return m_process.waitForStarted(5000) && m_process.waitForReadyRead(10000) &&
+               m_process.readLine().trimmed() == kReady;
+    }
+
+    void letGo()
+    {
+        if (m_lock >= 0)
+            ::close(m_lock);
+        m_lock = -1;
+    }
+
+    QProcess& process() { return m_process; }
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+    QByteArray record() const
+    {
+        QFile level(QDir(m_folder.path()).filePath(QString::fromLatin1(RecordFile::niveauSol)));
+        return level.open(QIODevice::ReadOnly) ? level.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_folder;
+    int m_lock = -1;
+    QProcess m_process;
+};
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
@@ -108,66 +175,75 @@ private slots:
         QFETCH(int, signal);
         QFETCH(bool, letGo);
         QFETCH(int, exitCode);
-        QTemporaryDir folder;
-        const QDir working(folder.path());
-        QVERIFY(working.mkdir(QStringLiteral("niveaux")) && working.mkdir(QStringLiteral("scores")));
-        QFile level(working.filePath(QString::fromLatin1(RecordFile::niveauSol)));
-        QVERIFY(level.open(QIODevice::WriteOnly) && level.write("1\r\n") == 3);
-        level.close();
-        // This test stands in for the other program stuck in a save.
-        const QByteArray lockPath = QFile::encodeName(working.filePath(QStringLiteral("niveaux/")) + RecordLock::fileName);
-        int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
-        const auto letGoAnyway = qScopeGuard([&lock] {
-            if (lock >= 0)
-                ::close(lock);
-        });
-
         PrivateDisplay display;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = offscreen();
         if (ending == Ending::DisplayLost) {
             if (!display.start())
                 QSKIP("Xvfb is needed to take a display away");
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
             environment.insert(QStringLiteral("DISPLAY"), display.name());
-        } else {
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         }
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(folder.path());
-        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRunTheProgram)});
-        QVERIFY(program.waitForStarted(5000));
-        QVERIFY(program.waitForReadyRead(10000));
-        QCOMPARE(program.readLine().trimmed(), QByteArray(kReady));
-
-        if (letGo) {
-            ::close(lock);
-            lock = -1;
-        }
+        ProgramWithAHeldUpSave program;
+        QVERIFY(program.start(environment));
+        if (letGo)
+            program.letGo();
         QElapsedTimer sinceTheEnd;
         sinceTheEnd.start();
         if (ending == Ending::DisplayLost)
             display.takeAway();
         else
-            ::kill(pid_t(program.processId()), signal);
-        QVERIFY(program.waitForFinished(5000));
+            program.signal(signal);
+        QVERIFY(program.process().waitForFinished(5000));
         QVERIFY2(sinceTheEnd.elapsed() < 2000, qPrintable(QStringLiteral("the end took %1 ms").arg(sinceTheEnd.elapsed())));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), exitCode);
-        level.open(QIODevice::ReadOnly);
-        QCOMPARE(level.readAll(), letGo ? QByteArray("2\r\n") : QByteArray("1\r\n"));
-        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), exitCode);
+        QCOMPARE(program.record(), letGo ? QByteArray("2\r\n") : QByteArray("1\r\n"));
+        const QString said = QString::fromLocal8Bit(program.process().readAllStandardError());
         QVERIFY2(said.contains(QStringLiteral("niveaux/sol.kzl was not saved")) != letGo, qPrintable(said));
         if (!letGo)
             QVERIFY2(said.contains(QStringLiteral("the value 2 is lost")), qPrintable(said));
+    }
+
+    // A program started with SIGHUP and SIGINT ignored, as `nohup` starts it, was meant to outlive
+    // its terminal: it lives through both, and still ends cleanly at the session's end.
+    void ignoredHangUpAndInterruptStayIgnored()
+    {
+        ProgramWithAHeldUpSave program;
+        QVERIFY(program.start(offscreen(), {}, [] {
+            ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGINT, SIG_IGN);
+        }));
+        program.signal(SIGHUP);
+        program.signal(SIGINT);
+        QVERIFY(!program.process().waitForFinished(500));
+        program.letGo();
+        program.signal(SIGTERM);
+        QVERIFY(program.process().waitForFinished(5000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        QCOMPARE(program.record(), QByteArray("2\r\n"));
+    }
+
+    // exit() called on a thread other than the UI's, which may be making a save at that moment,
+    // ends the program at once without touching the UI thread's saves, and names what is lost.
+    void exitFromAnotherThreadNamesWhatIsLost()
+    {
+        ProgramWithAHeldUpSave program;
+        QVERIFY(program.start(offscreen(), {QString::fromLatin1(kExitFromAThread)}));
+        QVERIFY(program.process().waitForFinished(5000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 1);
+        QCOMPARE(program.record(), QByteArray("1\r\n"));
+        const QString said = QString::fromLocal8Bit(program.process().readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("niveaux/sol.kzl was not saved")) && said.contains(QStringLiteral("the value 2 is lost")),
+                 qPrintable(said));
     }
 };
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kRunTheProgram) == 0)
-        return runWithAHeldUpSave(1, argv);
+        return runWithAHeldUpSave(1, argv, argc > 2 && qstrcmp(argv[2], kExitFromAThread) == 0);
     QApplication app(argc, argv);
     ProgramEndTest test;
     return QTest::qExec(&test, argc, argv);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "records/record_disk.h"
 #include "records/record_lock.h"
 #include "records/records.h"
 #include "drag_fixture.h"
@@ -154,6 +155,12 @@ bool giveToPlainUser(TestEnv& env, const QStringList& paths = {})
             return false;
     }
     return true;
+}
+
+// A record folder of the working folder, held open as a save holds it.
+recorddisk::Folder heldFolder(const char* name)
+{
+    return std::get<recorddisk::Folder>(recorddisk::Folder::open(name));
 }
 
 // Where a symbolic link points, as it was written.
@@ -591,7 +598,8 @@ private slots:
         TestEnv env(Edition::English, false);
         if (there)
             env.writeFile(QStringLiteral("scores/.records.lock"), {});
-        RecordLock lock("scores");
+        const recorddisk::Folder scores = heldFolder("scores");
+        RecordLock lock(scores);
         QCOMPARE(lock.acquire(0ms), RecordLock::State::Held);
         QCOMPARE(accessModeOfOpenFile(env.path("scores/.records.lock")), O_RDWR);
     }
@@ -607,8 +615,9 @@ private slots:
         QVERIFY(learner.start([] {
             if (!test::becomePlainUser())
                 return 2;
-            RecordLock first("scores");
-            RecordLock second("scores");
+            const recorddisk::Folder scores = heldFolder("scores");
+            RecordLock first(scores);
+            RecordLock second(scores);
             if (first.acquire(0ms) != RecordLock::State::Held || second.acquire(0ms) != RecordLock::State::Busy)
                 return 1;
             first.release();
@@ -677,30 +686,38 @@ private slots:
         QCOMPARE(env.records().lire_nombre(RecordFile::scoreNotes, 0), 200);
     }
 
-    // A shared sticky folder that everyone may write may hold a link someone else planted to turn a
-    // save against another file: such a link is never followed, for root neither, whether it
-    // stands for the record, further on its way, or for the record's folder, and both it and where
-    // it points stay as they are. The saver's own links and the folder owner's still are.
+    // A link may have been planted to turn a save against another file: a save follows only the
+    // saver's own links and root's, and root only its own, wherever the link stands (as the
+    // record, further on its way, or as the record's folder). Whoever owns the folder it stands in
+    // earns it no trust: in a shared folder that may be anyone who made it first. A refused link
+    // and where it points stay as they are.
     void followsOnlyLinksTheSaverMayTrust_data()
     {
         QTest::addColumn<Planted>("planted");
-        QTest::addColumn<uid_t>("folderOwner"); // of the sticky folder the link stands in, mode 1777
+        QTest::addColumn<uid_t>("folderOwner"); // of the folder the link stands in
+        QTest::addColumn<int>("folderMode");
         QTest::addColumn<uid_t>("linkOwner");
         QTest::addColumn<bool>("byRoot"); // root saves, else the learner
         QTest::addColumn<bool>("saved");
         const uid_t learner = test::plainUser().uid;
-        QTest::newRow("another user's link") << Planted::Record << uid_t(0) << kOtherUser << false << false;
-        QTest::newRow("a learner's link, saved by root") << Planted::Record << uid_t(0) << learner << true << false;
-        QTest::newRow("the learner's own link") << Planted::Record << uid_t(0) << learner << false << true;
-        QTest::newRow("the folder owner's link") << Planted::Record << kOtherUser << kOtherUser << false << true;
-        QTest::newRow("own link, on through another user's") << Planted::FurtherOn << uid_t(0) << learner << false << false;
-        QTest::newRow("another user's link as the record folder") << Planted::Folder << uid_t(0) << kOtherUser << false << false;
-        QTest::newRow("own link as the record folder") << Planted::Folder << uid_t(0) << learner << false << true;
+        QTest::newRow("another user's link") << Planted::Record << uid_t(0) << 01777 << kOtherUser << false << false;
+        QTest::newRow("a learner's link, saved by root") << Planted::Record << learner << 0755 << learner << true << false;
+        QTest::newRow("the learner's own link") << Planted::Record << uid_t(0) << 01777 << learner << false << true;
+        QTest::newRow("root's link") << Planted::Record << uid_t(0) << 0755 << uid_t(0) << false << true;
+        QTest::newRow("root's own link, saved by root") << Planted::Record << learner << 0755 << uid_t(0) << true << true;
+        QTest::newRow("the folder owner's link, in a sticky folder") << Planted::Record << kOtherUser << 01777 << kOtherUser << false << false;
+        QTest::newRow("the folder owner's link, in a folder all may write") << Planted::Record << kOtherUser << 0777 << kOtherUser << false << false;
+        QTest::newRow("own link, on through another user's") << Planted::FurtherOn << uid_t(0) << 01777 << learner << false << false;
+        QTest::newRow("another user's link as the record folder") << Planted::Folder << uid_t(0) << 01777 << kOtherUser << false << false;
+        QTest::newRow("the folder owner's link as the record folder") << Planted::Folder << kOtherUser << 01777 << kOtherUser << false << false;
+        QTest::newRow("own link as the record folder") << Planted::Folder << uid_t(0) << 01777 << learner << false << true;
+        QTest::newRow("a learner's link as the record folder, saved by root") << Planted::Folder << learner << 0755 << learner << true << false;
     }
     void followsOnlyLinksTheSaverMayTrust()
     {
         QFETCH(Planted, planted);
         QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, byRoot);
         QFETCH(bool, saved);
@@ -724,11 +741,11 @@ private slots:
         const QByteArray pointsTo = planted == Planted::Folder      ? "store"
                                     : planted == Planted::FurtherOn ? "../shared/notes.txt"
                                                                     : "../store/notes.txt";
-        const char* sticky = planted == Planted::Folder ? "." : "niveaux";
+        const char* folder = planted == Planted::Folder ? "." : "niveaux";
         if (planted == Planted::Folder)
             QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
-        QCOMPARE(::chown(sticky, folderOwner, 0), 0);
-        QCOMPARE(::chmod(sticky, 01777), 0);
+        QCOMPARE(::chown(folder, folderOwner, 0), 0);
+        QCOMPARE(::chmod(folder, mode_t(folderMode)), 0);
         QCOMPARE(::symlink(pointsTo.constData(), link), 0);
         QCOMPARE(::lchown(link, linkOwner, linkOwner), 0);
         ChildProcess saver;
@@ -751,7 +768,75 @@ private slots:
             QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: the link %1 is another user's")
                                        .arg(QString::fromLatin1(refused))),
                      qPrintable(said));
+            QVERIFY2(said.contains(byRoot ? QStringLiteral("run as root follows only root's own links")
+                                          : QStringLiteral("follows only the saver's own links and root's")),
+                     qPrintable(said));
         }
+    }
+
+    // Root, running a learner's program with sudo in the learner's folder, creates nothing where
+    // a learner's link leads: not a record, not a lock file, not through a link to nothing.
+    void rootCreatesNothingThroughALearnersLink_data()
+    {
+        QTest::addColumn<QByteArray>("link");     // planted by the learner
+        QTest::addColumn<QByteArray>("pointsTo"); // into a folder only root may enter
+        QTest::newRow("the record, to nothing") << QByteArray(RecordFile::niveauSol) << QByteArray("../private/sol.kzl");
+        QTest::newRow("the record folder") << QByteArray("niveaux") << QByteArray("private");
+    }
+    void rootCreatesNothingThroughALearnersLink()
+    {
+        QFETCH(QByteArray, link);
+        QFETCH(QByteArray, pointsTo);
+        if (::geteuid() != 0)
+            QSKIP("only root can make links of other users; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
+        const PlainUser learner = test::plainUser();
+        QVERIFY(QDir().mkdir(QStringLiteral("private")));
+        QCOMPARE(::chmod("private", 0700), 0);
+        QVERIFY(giveToPlainUser(env));
+        if (link == "niveaux")
+            QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
+        QCOMPARE(::symlink(pointsTo.constData(), link.constData()), 0);
+        QCOMPARE(::lchown(link.constData(), learner.uid, learner.gid), 0);
+        CapturedStderr err;
+        QVERIFY(!env.records().writeIfHigher(RecordFile::niveauSol, 2));
+        QCOMPARE(QDir(QStringLiteral("private")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(linkText(link.constData()), pointsTo);
+        QVERIFY2(err.text().contains(QStringLiteral("run as root follows only root's own links")), qPrintable(err.text()));
+    }
+
+    // A name on the record's way swapped for a link while the save writes, as a user who may
+    // rename the record folder could do, changes nothing: the record lands in the folder the walk
+    // judged, and the folder the link leads to is not touched.
+    void folderSwappedDuringTheSaveChangesNothing()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::niveauSol, "1\r\n");
+        QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+        env.writeFile(QStringLiteral("elsewhere/sol.kzl"), "1\r\n");
+        ChildProcess saver;
+        QVERIFY(saver.start([] {
+            test::DiskCalls watch;
+            bool swapped = false;
+            // Just as the new record is created, after every name on its way was passed.
+            const bool watching = watch.start([&swapped](const QString& call) {
+                if (swapped || !call.startsWith(QStringLiteral("create ")))
+                    return;
+                swapped = ::rename("niveaux", "judged") == 0 && ::symlink("elsewhere", "niveaux") == 0;
+            });
+            if (!watching)
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            return records.writeIfHigher(RecordFile::niveauSol, 2) && swapped ? 0 : 1;
+        }));
+        QCOMPARE(saver.wait(10s), 0);
+        QCOMPARE(saver.errorOutput(), QString());
+        QCOMPARE(env.readFile(QStringLiteral("judged/sol.kzl")), QByteArray("2\r\n"));
+        QCOMPARE(QDir(QStringLiteral("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("sol.kzl")});
+        QCOMPARE(env.readFile(QStringLiteral("elsewhere/sol.kzl")), QByteArray("1\r\n"));
     }
 
     // A link pointed elsewhere while the save waited for its folder's lock is followed anew once
@@ -975,7 +1060,8 @@ private slots:
         QCOMPARE(saver.wait(10s), 0);
         const QString folder = QDir(env.path("scores")).canonicalPath();
         QCOMPARE(linesOf(saver.errorOutput()),
-                 (QStringList{QStringLiteral("fsync ") + folder + QStringLiteral("/sol.txt.new"), QStringLiteral("rename"),
+                 (QStringList{QStringLiteral("create ") + folder + QStringLiteral("/sol.txt.new"),
+                              QStringLiteral("fsync ") + folder + QStringLiteral("/sol.txt.new"), QStringLiteral("rename"),
                               QStringLiteral("fsync ") + folder}));
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
     }

@@ -39,10 +39,17 @@ void Program::start()
 int Program::run()
 {
     const EndingSignals endingSignals([this] { shutDown(); });
-    const ExitHook displayLost([this] {
-        if (!finish())
+    // Qt ends the program with exit() on the UI thread when the display goes. Another thread's
+    // exit() may not touch the UI thread's saves, which that thread may be making: it names them.
+    const ExitHook displayLost(
+        [this] {
+            if (!finish())
+                endNow(EXIT_FAILURE);
+        },
+        [this] {
+            m_records.reportLostSaves();
             endNow(EXIT_FAILURE);
-    });
+        });
     start();
     const int code = QCoreApplication::exec();
     if (!finish())

@@ -2,10 +2,12 @@
 
 #include <QSocketNotifier>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -28,14 +30,29 @@ void onSignal(int number)
     errno = saved;
 }
 
-// The call of the ExitHook in scope; exit() takes a plain function.
-const std::function<void()>* g_onExit = nullptr;
+} // namespace
+
+struct ExitHook::Calls {
+    std::function<void()> onExit;
+    std::function<void()> onExitElsewhere;
+    std::thread::id thread = std::this_thread::get_id();
+};
+
+namespace {
+
+// The calls of the ExitHook in scope; exit() takes a plain function.
+std::atomic<const ExitHook::Calls*> g_exitCalls{nullptr};
 
 void runExitHook()
 {
     // Once only, even if the call itself ends in exit().
-    if (const std::function<void()>* onExit = std::exchange(g_onExit, nullptr))
-        (*onExit)();
+    const ExitHook::Calls* calls = g_exitCalls.exchange(nullptr);
+    if (!calls)
+        return;
+    if (std::this_thread::get_id() == calls->thread)
+        calls->onExit();
+    else
+        calls->onExitElsewhere();
 }
 
 } // namespace
@@ -51,16 +68,25 @@ EndingSignals::EndingSignals(std::function<void()> onEnd) : m_onEnd(std::move(on
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART; // the other threads' system calls go on undisturbed
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        ::sigaction(kEndingSignals[i], &action, &g_previous[i]);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        const int number = kEndingSignals[i];
+        if (::sigaction(number, nullptr, &g_previous[i]) != 0)
+            continue;
+        if (number != SIGTERM && g_previous[i].sa_handler == SIG_IGN)
+            continue; // started so as to outlive its terminal
+        if (::sigaction(number, &action, nullptr) == 0)
+            m_taken |= 1u << i;
+    }
 }
 
 EndingSignals::~EndingSignals()
 {
     if (m_pipe[0] < 0)
         return;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-        ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (m_taken & (1u << i))
+            ::sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+    }
     g_signalPipe = -1;
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);
@@ -74,17 +100,18 @@ void EndingSignals::drain()
     m_onEnd();
 }
 
-ExitHook::ExitHook(std::function<void()> onExit) : m_onExit(std::move(onExit))
+ExitHook::ExitHook(std::function<void()> onExit, std::function<void()> onExitElsewhere)
+    : m_calls(new Calls{std::move(onExit), std::move(onExitElsewhere)})
 {
     static const bool registered = std::atexit(runExitHook) == 0;
     if (registered)
-        g_onExit = &m_onExit;
+        g_exitCalls = m_calls.get();
 }
 
 ExitHook::~ExitHook()
 {
-    if (g_onExit == &m_onExit)
-        g_onExit = nullptr;
+    const ExitHook::Calls* ours = m_calls.get();
+    g_exitCalls.compare_exchange_strong(ours, nullptr);
 }
 
 } // namespace kz

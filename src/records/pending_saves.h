@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "records/record_range.h"
 
@@ -44,10 +45,17 @@ public:
     // error, with its value, each record still unsaved: nothing will try it again.
     void finish(std::chrono::milliseconds patience);
 
+    // Names on standard error, with its value, each save still waiting; from any thread, as the
+    // process ends without a last try.
+    void reportLost() const;
+
 private:
     void retry();
 
+    // Changed on the owner's thread only, always under the mutex, so reportLost() may read them
+    // from another.
     std::map<QString, Save> m_saves;
+    mutable std::mutex m_mutex;
     Attempt m_attempt;
     std::unique_ptr<TimerDriver> m_timer;
 };

@@ -4,8 +4,8 @@
 #include <QList>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "forms/problem_report.h"
 
@@ -16,28 +16,40 @@ namespace {
 // As many links as the system itself follows before it gives up.
 constexpr int kMostLinks = 40;
 
-bool isFolder(const QByteArray& path)
+// A folder on the way is held by a descriptor that only names it: walking on from it needs no
+// more than the right to pass through, as a walk by path does.
+constexpr int kHeldFolder = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// One name still to walk, and whether the walk creates it when it is missing.
+struct Step {
+    QByteArray name;
+    bool create = false;
+};
+
+QList<Step> stepsOf(const QByteArray& path)
 {
-    struct stat status {};
-    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    QList<Step> steps;
+    for (const QByteArray& name : path.split('/'))
+        steps.append({name, false});
+    return steps;
 }
 
-// Whether the system's guard for shared folders lets us follow a link of `owner`'s in `folder`:
-// anywhere but in a sticky folder that everyone may write, and there a link of ours or of the
-// folder's owner. Root is bound by it as well. A folder that cannot be looked at is not followed
-// into.
-bool mayFollow(uid_t owner, const QByteArray& folder)
+bool isPassedOver(const QByteArray& name) { return name.isEmpty() || name == "."; }
+
+// Whether the names left hold one that names something.
+bool namesMore(const QList<Step>& ahead)
 {
-    struct stat status {};
-    if (owner == ::geteuid())
-        return true;
-    if (::stat(folder.constData(), &status) != 0)
-        return false;
-    constexpr mode_t shared = S_ISVTX | S_IWOTH;
-    return (status.st_mode & shared) != shared || status.st_uid == owner;
+    for (const Step& step : ahead) {
+        if (!isPassedOver(step.name))
+            return true;
+    }
+    return false;
 }
 
-// `path` and one more name in it.
+// A link is followed when the saver made it, or root did; root follows only its own.
+bool isTrusted(uid_t linkOwner) { return linkOwner == ::geteuid() || linkOwner == 0; }
+
+// `path` and one more name in it, for messages.
 QByteArray joined(const QByteArray& path, const QByteArray& name)
 {
     if (path.isEmpty())
@@ -45,8 +57,8 @@ QByteArray joined(const QByteArray& path, const QByteArray& name)
     return path.endsWith('/') ? path + name : path + '/' + name;
 }
 
-// The folder that holds the folder `path`, which names no link: "..", by name, where `path` is
-// the working folder or already above it.
+// The folder that holds the folder `path`, for messages: "..", by name, where `path` is the
+// working folder or already above it.
 QByteArray stepBack(const QByteArray& path)
 {
     if (path == "/")
@@ -59,12 +71,183 @@ QByteArray stepBack(const QByteArray& path)
     return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// A folder deleted while a program works in it keeps no name: nothing can be made in it again.
-bool workingFolderIsGone()
+std::optional<struct stat> statusOf(int fd)
 {
     struct stat status {};
-    return ::stat(".", &status) != 0 || status.st_nlink == 0;
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return status;
 }
+
+// What a link says, read from the link itself, so that what is judged and what is followed are
+// one link; nothing when it cannot be read or is too long for a path.
+std::optional<QByteArray> linkText(int link)
+{
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
+    if (length <= 0 || length == target.size())
+        return std::nullopt;
+    target.truncate(length);
+    return target;
+}
+
+void handOver(int folder, int fd)
+{
+    if (::geteuid() != 0)
+        return;
+    if (const std::optional<struct stat> status = statusOf(folder); status && status->st_uid != 0)
+        (void)::fchown(fd, status->st_uid, status->st_gid);
+}
+
+// The walk from the working folder, one name at a time. The folder reached so far is held open
+// and the next name is looked up in it, never again by a path from the start.
+class Walk {
+public:
+    Walk(const QByteArray& path, bool toRecord) : m_ahead(stepsOf(path)), m_toRecord(toRecord)
+    {
+        // The record's folder, named by the path itself and not through a link, is made when
+        // it is missing, as a program started in a bare folder needs.
+        for (qsizetype i = m_ahead.size() - (toRecord ? 2 : 1); i >= 0; --i) {
+            if (!isPassedOver(m_ahead[i].name)) {
+                m_ahead[i].create = m_ahead[i].name != "..";
+                break;
+            }
+        }
+        m_start = path.startsWith('/') ? "/" : ".";
+    }
+
+    // Walks to the end; `name` is then the record's name in the folder held, when walking to a
+    // record.
+    std::optional<WalkError> run()
+    {
+        if (std::optional<WalkError> error = startAt(m_start))
+            return error;
+        while (!m_ahead.isEmpty()) {
+            const Step step = m_ahead.takeFirst();
+            if (isPassedOver(step.name))
+                continue;
+            if (step.name == "..") {
+                if (std::optional<WalkError> error = stepBackOnce())
+                    return error;
+                continue;
+            }
+            const bool last = m_toRecord && !namesMore(m_ahead);
+            if (std::optional<WalkError> error = take(step, last))
+                return error;
+            if (!m_name.isEmpty())
+                return std::nullopt;
+        }
+        if (m_toRecord) // the path named no file in its last folder
+            return folderError(m_shown, false, systemErrorText(EISDIR));
+        return std::nullopt;
+    }
+
+    Descriptor& held() { return m_held; }
+    const QByteArray& shown() const { return m_shown; }
+    const QByteArray& name() const { return m_name; }
+
+private:
+    std::optional<WalkError> startAt(const QByteArray& folder)
+    {
+        m_shown = folder == "/" ? folder : QByteArray();
+        m_held = Descriptor(::open(folder.constData(), kHeldFolder));
+        if (!m_held.isOpen())
+            return folderError(folder, false, systemErrorText(errno));
+        return std::nullopt;
+    }
+
+    // Steps back to the folder that holds the one held: its real parent, whatever name led here.
+    std::optional<WalkError> stepBackOnce()
+    {
+        Descriptor parent(::openat(m_held.get(), "..", kHeldFolder));
+        const int error = errno;
+        const QByteArray shown = stepBack(m_shown);
+        if (!parent.isOpen())
+            return folderError(shown, false, systemErrorText(error));
+        m_held = std::move(parent);
+        m_shown = shown;
+        return std::nullopt;
+    }
+
+    // One name in the folder held: a link to follow, a folder to go into, or the record.
+    std::optional<WalkError> take(const Step& step, bool last)
+    {
+        const QByteArray shown = joined(m_shown, step.name);
+        Descriptor node(::openat(m_held.get(), step.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.isOpen()) {
+            const int error = errno;
+            if (error == ENOENT && last) {
+                m_name = step.name; // a first record
+                return std::nullopt;
+            }
+            if (error == ENOENT && step.create)
+                return create(step);
+            return folderError(shown, step.create, systemErrorText(error));
+        }
+        const std::optional<struct stat> status = statusOf(node.get());
+        if (!status)
+            return folderError(shown, step.create, systemErrorText(errno));
+        if (S_ISLNK(status->st_mode))
+            return follow(node, shown, status->st_uid);
+        if (last) {
+            m_name = step.name;
+            return std::nullopt;
+        }
+        if (!S_ISDIR(status->st_mode))
+            return folderError(shown, step.create, QStringLiteral("something that is not a folder is in its place"));
+        m_held = std::move(node);
+        m_shown = shown;
+        return std::nullopt;
+    }
+
+    // Makes the missing folder, then walks into it as into any: one that another program makes at
+    // the same moment, or puts a link in the place of, is judged as it is found.
+    std::optional<WalkError> create(const Step& step)
+    {
+        const QByteArray shown = joined(m_shown, step.name);
+        if (::mkdirat(m_held.get(), step.name.constData(), 0777) == 0) {
+            if (::geteuid() == 0) {
+                const Descriptor made(::openat(m_held.get(), step.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (made.isOpen())
+                    handOver(m_held.get(), made.get());
+            }
+        } else if (errno != EEXIST) {
+            const int error = errno;
+            const std::optional<struct stat> here = statusOf(m_held.get());
+            if (error == ENOENT && here && here->st_nlink == 0 && m_shown.isEmpty())
+                return folderError(shown, true, QStringLiteral("the working folder is gone (it was deleted while the program ran)"));
+            return folderError(shown, true, systemErrorText(error));
+        }
+        m_ahead.prepend({step.name, false});
+        return std::nullopt;
+    }
+
+    std::optional<WalkError> follow(const Descriptor& link, const QByteArray& shown, uid_t owner)
+    {
+        if (!isTrusted(owner))
+            return WalkError{WalkError::Kind::UntrustedLink, shown, owner, false, {}};
+        const std::optional<QByteArray> target = linkText(link.get());
+        if (++m_links > kMostLinks || !target)
+            return WalkError{WalkError::Kind::LinkLoop, shown, owner, false, {}};
+        m_ahead = stepsOf(*target) + m_ahead;
+        if (target->startsWith('/'))
+            return startAt("/");
+        return std::nullopt;
+    }
+
+    static WalkError folderError(const QByteArray& shown, bool created, const QString& reason)
+    {
+        return WalkError{WalkError::Kind::Folder, shown.isEmpty() ? QByteArray(".") : shown, 0, created, reason};
+    }
+
+    QList<Step> m_ahead;
+    bool m_toRecord;
+    QByteArray m_start;
+    Descriptor m_held;
+    QByteArray m_shown;
+    QByteArray m_name;
+    int m_links = 0;
+};
 
 // Writes every byte, going on after a short write; 0, or why the rest could not be written.
 int writeAll(int fd, const QByteArray& bytes)
@@ -86,117 +269,144 @@ int writeAll(int fd, const QByteArray& bytes)
 // to a group): a record that keeps its mode but not its group may still shut its group out.
 int takeOwnerOf(int fd, const Owner& old)
 {
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
+    const std::optional<struct stat> now = statusOf(fd);
+    if (!now)
         return errno;
-    if ((now.st_uid != old.uid || now.st_gid != old.gid) && ::fchown(fd, old.uid, old.gid) != 0)
+    if ((now->st_uid != old.uid || now->st_gid != old.gid) && ::fchown(fd, old.uid, old.gid) != 0)
         (void)::fchown(fd, uid_t(-1), old.gid);
     const mode_t mode = old.mode & 0777;
-    if ((now.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
+    if ((now->st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
         return errno;
     return 0;
 }
 
 // Why the new file could not be made where something already stands and was not removed.
-QString inTheWay(const QByteArray& temporary, int removal)
+QString inTheWay(const Place& place, const QByteArray& temporary, int removal)
 {
     struct stat status {};
-    const QString name = QFile::decodeName(temporary);
-    if (::lstat(temporary.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    const QString name = QFile::decodeName(joined(place.folder.shown(), temporary));
+    if (::fstatat(place.folder.fd(), temporary.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
         return QStringLiteral("a folder %1 is in the way, where the new record is written first; remove it").arg(name);
     return QStringLiteral("%1 is in the way, where the new record is written first, and cannot be removed: %2")
         .arg(name, systemErrorText(removal));
 }
 
+Opened opened(int fd)
+{
+    if (fd < 0)
+        return ReadError{errno};
+    return Descriptor(fd);
+}
+
 } // namespace
 
-Destination followLinks(const QByteArray& path)
+Descriptor::~Descriptor()
 {
-    // `done` names a folder reached through no link at all, so ".." may step back in it by name.
-    QByteArray done = path.startsWith('/') ? QByteArray("/") : QByteArray();
-    QList<QByteArray> ahead = path.split('/');
-    int links = 0;
-    while (!ahead.isEmpty()) {
-        const QByteArray part = ahead.takeFirst();
-        if (part.isEmpty() || part == ".")
-            continue;
-        if (part == "..") {
-            done = stepBack(done);
-            continue;
-        }
-        const QByteArray next = joined(done, part);
-        struct stat status {};
-        if (::lstat(next.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            done = next; // a missing name is made where it stands, or refused by the system
-            continue;
-        }
-        if (!mayFollow(status.st_uid, done.isEmpty() ? QByteArray(".") : done))
-            return {{}, EACCES, next};
-        QByteArray target(4096, Qt::Uninitialized);
-        const ssize_t length = ::readlink(next.constData(), target.data(), size_t(target.size()));
-        if (++links > kMostLinks || length <= 0 || length == target.size())
-            return {{}, ELOOP, next};
-        target.truncate(length);
-        if (target.startsWith('/'))
-            done = "/";
-        ahead = target.split('/') + ahead;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Descriptor::Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
     }
-    return {done.isEmpty() ? QByteArray(".") : done, 0, {}};
+    return *this;
 }
 
-void giveToFolderOwner(int fd, const QByteArray& folder)
+std::variant<Folder, WalkError> Folder::open(const QByteArray& path)
 {
-    struct stat status {};
-    if (::geteuid() == 0 && ::stat(folder.constData(), &status) == 0 && status.st_uid != 0)
-        (void)::fchown(fd, status.st_uid, status.st_gid);
+    Walk walk(path, false);
+    if (std::optional<WalkError> error = walk.run())
+        return *error;
+    return Folder(std::move(walk.held()), walk.shown().isEmpty() ? QByteArray(".") : walk.shown());
 }
 
-QByteArray folderOf(const QByteArray& path)
+std::optional<struct stat> Folder::status() const { return statusOf(fd()); }
+
+bool Folder::isSame(const Folder& other) const
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return ".";
-    return slash == 0 ? QByteArray("/") : path.left(slash);
+    const std::optional<struct stat> ours = status();
+    const std::optional<struct stat> theirs = other.status();
+    return ours && theirs && ours->st_dev == theirs->st_dev && ours->st_ino == theirs->st_ino;
 }
 
-std::optional<QString> folderError(const QString& folder)
+void Folder::giveToOwner(int fd) const { handOver(this->fd(), fd); }
+
+QByteArray Place::shown() const { return folder.shown() == "." ? name : joined(folder.shown(), name); }
+
+std::variant<Place, WalkError> findPlace(const QByteArray& path)
 {
-    const QByteArray name = QFile::encodeName(folder);
-    if (folder.isEmpty() || isFolder(name))
-        return std::nullopt;
-    if (::mkdir(name.constData(), 0777) == 0) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            giveToFolderOwner(fd, folderOf(name));
-            ::close(fd);
-        }
-        return std::nullopt;
+    Walk walk(path, true);
+    if (std::optional<WalkError> error = walk.run())
+        return *error;
+    return Place{Folder(std::move(walk.held()), walk.shown().isEmpty() ? QByteArray(".") : walk.shown()), walk.name()};
+}
+
+// Non-blocking, so a pipe in a record's place opens at once and is then turned away.
+Opened openByName(const QByteArray& path)
+{
+    return opened(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+Opened openAt(const Place& place)
+{
+    return opened(::openat(place.folder.fd(), place.name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::variant<Start, ReadError> readStart(const Opened& opened, qsizetype most)
+{
+    if (const ReadError* error = std::get_if<ReadError>(&opened))
+        return *error;
+    const Descriptor& file = std::get<Descriptor>(opened);
+    const std::optional<struct stat> status = statusOf(file.get());
+    if (!status)
+        return ReadError{errno};
+    if (!S_ISREG(status->st_mode))
+        return ReadError{kNotARegularFile};
+    Start start{QByteArray(most, Qt::Uninitialized), Owner{status->st_mode, status->st_uid, status->st_gid}};
+    qsizetype filled = 0;
+    while (filled < start.bytes.size()) {
+        const ssize_t got = ::read(file.get(), start.bytes.data() + filled, size_t(start.bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return ReadError{errno};
+        if (got == 0)
+            break;
+        filled += got;
     }
-    const int error = errno;
-    if (error == ENOENT && workingFolderIsGone())
-        return QStringLiteral("the working folder is gone (it was deleted while the program ran)");
-    if (error != EEXIST)
-        return systemErrorText(error);
-    if (isFolder(name))
-        return std::nullopt;
-    return QStringLiteral("something that is not a folder is in its place");
+    start.bytes.truncate(filled);
+    return start;
 }
 
-std::optional<QString> replaceWhole(const QByteArray& target, const QByteArray& bytes,
-                                    const std::optional<Owner>& old)
+std::optional<int> writeRefusal(const Place& place)
 {
-    const QByteArray temporary = target + ".new";
+    if (::faccessat(place.folder.fd(), place.name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    return std::nullopt;
+}
+
+std::optional<QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old)
+{
+    const int folder = place.folder.fd();
+    const QByteArray temporary = place.name + ".new";
     // Left behind by a program killed while saving.
-    const int removal = ::unlink(temporary.constData()) == 0 ? 0 : errno;
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int removal = ::unlinkat(folder, temporary.constData(), 0) == 0 ? 0 : errno;
+    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST)
-            return inTheWay(temporary, removal);
-        return QStringLiteral("cannot create %1: %2").arg(QFile::decodeName(temporary), systemErrorText(error));
+            return inTheWay(place, temporary, removal);
+        return QStringLiteral("cannot create %1: %2")
+            .arg(QFile::decodeName(joined(place.folder.shown(), temporary)), systemErrorText(error));
     }
     if (!old)
-        giveToFolderOwner(fd, folderOf(target));
+        place.folder.giveToOwner(fd);
     int error = old ? takeOwnerOf(fd, *old) : 0;
     if (error == 0)
         error = writeAll(fd, bytes);
@@ -204,25 +414,24 @@ std::optional<QString> replaceWhole(const QByteArray& target, const QByteArray& 
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+    if (error == 0 && ::renameat(folder, temporary.constData(), folder, place.name.constData()) != 0)
         error = errno;
     if (error == 0)
         return std::nullopt;
-    ::unlink(temporary.constData());
+    ::unlinkat(folder, temporary.constData(), 0);
     return systemErrorText(error);
 }
 
-std::optional<QString> syncFolder(const QByteArray& folder)
+std::optional<QString> syncFolder(const Folder& folder)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0 && ::fsync(fd) != 0)
+    // The folder is held by a descriptor that only names it; syncing takes one opened for reading.
+    const Descriptor opened(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int error = opened.isOpen() ? 0 : errno;
+    if (opened.isOpen() && ::fsync(opened.get()) != 0)
         error = errno;
-    if (fd >= 0)
-        ::close(fd);
     if (error == 0)
         return std::nullopt;
-    return QStringLiteral("cannot sync the folder %1: %2").arg(QFile::decodeName(folder), systemErrorText(error));
+    return QStringLiteral("cannot sync the folder %1: %2").arg(QFile::decodeName(folder.shown()), systemErrorText(error));
 }
 
 } // namespace kz::recorddisk

@@ -3,11 +3,33 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <variant>
 
-// The system calls that find a record on disk and put a new one in its place. Paths are the
-// system's bytes, relative to the working folder where the caller gave them so, never decoded.
+// The system calls that find a record on disk and put a new one in its place. A save walks the
+// record's path one name at a time from the working folder, holding each folder open, and then
+// does every step inside the folder it reached: a name that someone renames or swaps for a link
+// after the walk passed it changes nothing. Paths are the system's bytes, never decoded.
 namespace kz::recorddisk {
+
+// A file descriptor, closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor();
+    Descriptor(Descriptor&& other) noexcept;
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 // What a record's file was before it is replaced.
 struct Owner {
@@ -16,41 +38,101 @@ struct Owner {
     gid_t gid = 0;
 };
 
-// Where a record's name leads, or why a save may not go there.
-struct Destination {
-    QByteArray file; // empty when the name may not be followed
-    int error = 0;   // ELOOP when the links go round, EACCES when one may not be followed
-    QByteArray link; // with an error: the link where the chain stops
+// The bytes at the start of a record, empty when it is missing, and what the file was.
+struct Start {
+    QByteArray bytes;
+    std::optional<Owner> owner; // none when missing
 };
 
-// The file a record's name leads to, named through no symbolic link: the name itself, or where
-// its links point, so a save writes at the link's target and the link stays, and locks the folder
-// the file really lies in. A link in a sticky folder that everyone may write is followed only
-// when it is the saver's own or the folder owner's, as the system's own guard for such folders
-// does: anyone else may have planted it there to turn the save against another file. Every link
-// on the way is judged so, a folder's as well as the record's.
-Destination followLinks(const QByteArray& path);
+// Why a record's file could not be opened or read: an errno value, or kNotARegularFile.
+struct ReadError {
+    int error = 0;
+};
+inline constexpr int kNotARegularFile = -1;
 
-// Hands a file or folder that root has just made in a folder of another user's to that folder's
-// owner, so root's run of the program never shuts the learner out of the learner's own progress.
-// Nothing happens for anyone but root.
-void giveToFolderOwner(int fd, const QByteArray& folder);
+// Why the walk to a record stopped.
+struct WalkError {
+    enum class Kind {
+        UntrustedLink, // a link neither the saver's nor root's, or, for root, not root's own
+        LinkLoop,      // more links than the system itself follows, or one that cannot be read
+        Folder,        // a folder on the way is missing or cannot be opened
+    };
+    Kind kind = Kind::Folder;
+    QByteArray where;     // the link or folder, as the walk named it
+    uid_t linkOwner = 0;  // for UntrustedLink
+    bool created = false; // for Folder: it was the record's own folder, to be created when missing
+    QString reason;       // for Folder: what stood in the way
+};
 
-// The folder a file lies in, as the path names it ("." for a bare name).
-QByteArray folderOf(const QByteArray& path);
+// A folder that holds records, held open, with the name the walk reached it by.
+class Folder {
+public:
+    // Walks to the folder `path` from the working folder, creating its last name when missing:
+    // the folder, or why it cannot be had. Root hands a folder it creates to the owner of the
+    // folder it stands in.
+    static std::variant<Folder, WalkError> open(const QByteArray& path);
 
-// The folder is there afterwards, or what stood in the way. One that another program creates at
-// the same moment is there as well.
-std::optional<QString> folderError(const QString& folder);
+    int fd() const { return m_fd.get(); }
+    // The folder as the walk named it, for messages.
+    const QByteArray& shown() const { return m_shown; }
+    // The folder's own status (owner, mode), looked up on the folder held, not by name.
+    std::optional<struct stat> status() const;
+    // Whether the two are one folder on disk.
+    bool isSame(const Folder& other) const;
 
-// Puts `bytes` in `target`'s place atomically: they go to `<target>.new`, which takes `old`'s
-// mode and, where the system lets us, its owner and group, and replaces `target` only once every
-// byte is on the disk. Nothing, or why `target` was left as it was. The new file's name is fixed,
-// so the caller holds the folder's lock.
-std::optional<QString> replaceWhole(const QByteArray& target, const QByteArray& bytes,
-                                    const std::optional<Owner>& old);
+    // Hands a file or folder that root has just made in this folder to the folder's owner, so
+    // root's run of the program never shuts the learner out of the learner's own progress.
+    // Nothing happens for anyone but root, or in root's own folders.
+    void giveToOwner(int fd) const;
+
+    Folder(Descriptor fd, QByteArray shown) : m_fd(std::move(fd)), m_shown(std::move(shown)) {}
+
+private:
+    Descriptor m_fd;
+    QByteArray m_shown;
+};
+
+// Where a record lies: the folder its name leads to, held open, and its name in that folder.
+// The name is never a link: a record that is a link leads to the link's target, so a save writes
+// there, the link stays, and the lock is taken in the folder the record really lies in.
+struct Place {
+    Folder folder;
+    QByteArray name;
+
+    bool isSame(const Place& other) const { return name == other.name && folder.isSame(other.folder); }
+    // The record as the walk named it, for messages.
+    QByteArray shown() const;
+};
+
+// Walks the record `path` from the working folder, one name at a time, creating the record's
+// folder when it is missing. A link is followed only when it is the saver's own or root's, and
+// root follows only its own: whoever made a link that is neither may have meant it to turn the
+// save against another file. The folder a link stands in earns it no trust, since its owner may
+// be anyone who made the folder first.
+std::variant<Place, WalkError> findPlace(const QByteArray& path);
+
+// A record opened for reading, or why it could not be.
+using Opened = std::variant<Descriptor, ReadError>;
+
+// Opens a record by name, following its links, for reading only.
+Opened openByName(const QByteArray& path);
+// Opens the record at `place`, which must still be no link, for reading only; ELOOP when a link
+// took its place since the walk.
+Opened openAt(const Place& place);
+// Reads the start of the opened record, at most `most` bytes; only regular files are read, so
+// a pipe in a record's place never blocks.
+std::variant<Start, ReadError> readStart(const Opened& file, qsizetype most);
+
+// Whether the saver may write the record at `place`, by the system's word: nothing, or errno.
+std::optional<int> writeRefusal(const Place& place);
+
+// Puts `bytes` in the place of the record at `place` atomically: they go to `<name>.new` in the
+// same folder, which takes `old`'s mode and, where the system lets us, its owner and group, and
+// replaces the record only once every byte is on the disk. Nothing, or why the record was left
+// as it was. The new file's name is fixed, so the caller holds the folder's lock.
+std::optional<QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old);
 
 // Makes a rename in `folder` outlast a power cut. Nothing, or why it may not.
-std::optional<QString> syncFolder(const QByteArray& folder);
+std::optional<QString> syncFolder(const Folder& folder);
 
 } // namespace kz::recorddisk

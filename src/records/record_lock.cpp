@@ -22,29 +22,25 @@ constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 } // namespace
 
-RecordLock::RecordLock(const QByteArray& folder)
-    : m_folder(folder), m_path(folder + '/' + QByteArray(fileName))
-{
-}
+RecordLock::RecordLock(const recorddisk::Folder& folder) : m_folder(folder) {}
 
 RecordLock::~RecordLock() { release(); }
 
-QString RecordLock::name() const { return QFile::decodeName(m_path); }
+QString RecordLock::name() const { return QFile::decodeName(m_folder.shown() + '/' + fileName); }
 
 // The file is never removed: a program waiting on it would then hold a lock that a newcomer,
 // creating the file again, would not see. Non-blocking, so a pipe in its place never stalls the
 // save. -1 with errno set when it cannot be opened.
 int RecordLock::openFile()
 {
-    int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
+    int fd = ::openat(m_folder.fd(), fileName, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
     if (fd >= 0) {
         // Whoever may save in the folder may open its lock for writing too, whatever our umask,
         // and a lock that root makes in a learner's folder is the learner's: on NFS a lock file
         // the learner could only read would make every save of theirs fail.
-        struct stat folder {};
-        if (::stat(m_folder.constData(), &folder) == 0)
-            ::fchmod(fd, (folder.st_mode & 0666) | 0600);
-        recorddisk::giveToFolderOwner(fd, m_folder);
+        if (const std::optional<struct stat> folder = m_folder.status())
+            ::fchmod(fd, (folder->st_mode & 0666) | 0600);
+        m_folder.giveToOwner(fd);
         return fd;
     }
     if (errno != EEXIST)
@@ -52,9 +48,9 @@ int RecordLock::openFile()
     // Opened for writing: on NFS the system takes a flock as a lock over the whole file, which
     // must be open for writing to be exclusive. A lock file that another user created may be
     // ours to read only; on a local disk a lock through it keeps the saves apart as well.
-    fd = ::open(m_path.constData(), O_RDWR | kOpenFlags);
+    fd = ::openat(m_folder.fd(), fileName, O_RDWR | kOpenFlags);
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        fd = ::open(m_path.constData(), O_RDONLY | kOpenFlags);
+        fd = ::openat(m_folder.fd(), fileName, O_RDONLY | kOpenFlags);
     return fd;
 }
 

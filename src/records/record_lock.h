@@ -6,6 +6,10 @@
 
 namespace kz {
 
+namespace recorddisk {
+class Folder;
+}
+
 // Keeps the saves of every program on one record folder apart: a lock taken on a file that stays
 // in that folder. The system lets the lock go the moment its holder ends, killed or not, so a
 // program that died while saving never blocks the next one.
@@ -13,9 +17,8 @@ class RecordLock {
 public:
     enum class State { Held, Busy, Failed };
 
-    // The lock of `folder`, a path relative to the working folder as the system takes it, so no
-    // name is decoded; nothing is taken yet.
-    explicit RecordLock(const QByteArray& folder);
+    // The lock of `folder`, held open by the caller for as long as the lock; nothing is taken yet.
+    explicit RecordLock(const recorddisk::Folder& folder);
     ~RecordLock();
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
@@ -35,8 +38,7 @@ private:
     int openFile();
     QString name() const;
 
-    QByteArray m_folder;
-    QByteArray m_path;
+    const recorddisk::Folder& m_folder;
     QString m_failure;
     int m_fd = -1;
 };

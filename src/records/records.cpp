@@ -1,11 +1,13 @@
 #include "records/records.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <limits>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,36 +42,64 @@ bool keepsItsValue(std::optional<qint32> held, qint64 value, RecordRange valid)
     return held && valid.contains(*held) && *held >= value;
 }
 
-// Whether the system lets us put a new file in the place of another user's `owner`'s file in
-// `folder`: a sticky folder, as a shared one often is, lets only the file's or the folder's owner.
-bool mayReplaceIn(const QByteArray& folder, uid_t owner)
+// Whether the system lets us put a new file in the place of another user's `owner`'s file in a
+// folder: a sticky folder, as a shared one often is, lets only the file's or the folder's owner.
+bool mayReplaceIn(const std::optional<struct stat>& folder, uid_t owner)
 {
-    struct stat status {};
     const uid_t us = ::geteuid();
-    return us == 0 || owner == us || ::stat(folder.constData(), &status) != 0 || !(status.st_mode & S_ISVTX) ||
-           status.st_uid == us;
+    return us == 0 || owner == us || !folder || !(folder->st_mode & S_ISVTX) || folder->st_uid == us;
 }
 
 // A record the saver may not write, by the system's word or because nobody may: another user's
 // record, or one made read-only, is not replaced by a file of ours. Nothing, or why not.
-std::optional<QString> refusal(const QByteArray& file, const recorddisk::Owner& owner)
+std::optional<QString> refusal(const recorddisk::Place& place, const recorddisk::Owner& owner)
 {
     if ((owner.mode & 0222) == 0)
         return QStringLiteral("it is read-only (mode %1)").arg(owner.mode & 07777, 4, 8, QLatin1Char('0'));
-    if (::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) != 0)
-        return QStringLiteral("it may not be written (%1)").arg(systemErrorText(errno));
-    if (!mayReplaceIn(recorddisk::folderOf(file), owner.uid))
+    if (const std::optional<int> error = recorddisk::writeRefusal(place))
+        return QStringLiteral("it may not be written (%1)").arg(systemErrorText(*error));
+    if (!mayReplaceIn(place.folder.status(), owner.uid))
         return QStringLiteral("it is another user's, in a folder where only a file's owner may replace it");
     return std::nullopt;
 }
 
-} // namespace
+QString readErrorText(const recorddisk::ReadError& error)
+{
+    return error.error == recorddisk::kNotARegularFile ? QStringLiteral("not a regular file") : systemErrorText(error.error);
+}
 
-// The bytes at the start of a record, empty when it is missing, and what the file was.
-struct Records::Start {
-    QByteArray bytes;
-    std::optional<recorddisk::Owner> owner; // none when missing
-};
+// A user as a person knows them: the login name, or the number where it has none.
+QString userName(uid_t uid)
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(uid);
+}
+
+// Why the walk to a record or a record folder stopped, in a few words.
+QString walkProblem(const recorddisk::WalkError& error)
+{
+    const QString where = QFile::decodeName(error.where);
+    switch (error.kind) {
+    case recorddisk::WalkError::Kind::UntrustedLink:
+        return QStringLiteral("the link %1 is another user's (%2), and a save %3; the link and what it points to are "
+                              "left as they are")
+            .arg(where, userName(error.linkOwner),
+                 ::geteuid() == 0 ? QStringLiteral("run as root follows only root's own links")
+                                  : QStringLiteral("follows only the saver's own links and root's"));
+    case recorddisk::WalkError::Kind::LinkLoop:
+        return QStringLiteral("the link %1: %2").arg(where, systemErrorText(ELOOP));
+    case recorddisk::WalkError::Kind::Folder:
+        break;
+    }
+    return QStringLiteral("cannot %1 the folder %2: %3")
+        .arg(error.created ? QStringLiteral("create") : QStringLiteral("open"), where, error.reason);
+}
+
+} // namespace
 
 Records::Records(Clock& clock)
     : m_pending(clock, [this](const QString& path, qint64 value, RecordRange valid,
@@ -106,46 +136,18 @@ std::optional<qint32> parseRecord(const QByteArray& bytes)
 
 QByteArray formatRecord(qint64 value) { return QByteArray::number(value) + "\r\n"; }
 
-std::optional<Records::Start> Records::readStart(const QString& path, const QByteArray& file)
+std::optional<recorddisk::Start> Records::readStart(const QString& path, const recorddisk::Opened& file)
 {
     if (isKept(path))
         return std::nullopt;
-    // Non-blocking, so a pipe in a record's place opens at once and is then turned away.
-    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return Start{}; // missing: nothing to keep
-        keep(path, systemErrorText(error));
+    const std::variant<recorddisk::Start, recorddisk::ReadError> start = recorddisk::readStart(file, kRecordStartBytes);
+    if (const recorddisk::ReadError* error = std::get_if<recorddisk::ReadError>(&start)) {
+        if (error->error == ENOENT || error->error == ENOTDIR)
+            return recorddisk::Start{}; // missing: nothing to keep
+        keep(path, readErrorText(*error));
         return std::nullopt;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        keep(path, QStringLiteral("not a regular file"));
-        return std::nullopt;
-    }
-    Start start{QByteArray(kRecordStartBytes, Qt::Uninitialized),
-                recorddisk::Owner{status.st_mode, status.st_uid, status.st_gid}};
-    QByteArray& bytes = start.bytes;
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            keep(path, systemErrorText(error));
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    bytes.truncate(filled);
-    return start;
+    return std::get<recorddisk::Start>(start);
 }
 
 void Records::keep(const QString& path, const QString& reason)
@@ -158,7 +160,7 @@ bool Records::isKept(const QString& path) const { return m_kept.contains(absolut
 
 qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 {
-    const std::optional<Start> start = readStart(path, QFile::encodeName(path));
+    const std::optional<recorddisk::Start> start = readStart(path, recorddisk::openByName(QFile::encodeName(path)));
     const std::optional<qint32> held = start ? parseRecord(start->bytes) : std::nullopt;
     const PendingSaves::Save* waiting = m_pending.find(path);
     if (waiting && !keepsItsValue(held, waiting->value, waiting->valid))
@@ -166,14 +168,15 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
     return held.value_or(defaultValue);
 }
 
-bool Records::ecrire_nombre(const QString& path, const QByteArray& file, qint64 value, const Start& old)
+bool Records::ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
+                            const recorddisk::Start& old)
 {
-    if (const std::optional<QString> error = recorddisk::replaceWhole(file, formatRecord(value), old.owner)) {
+    if (const std::optional<QString> error = recorddisk::replaceWhole(place, formatRecord(value), old.owner)) {
         reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
         return false;
     }
     // The record is in its place; only a power cut before the folder reaches the disk undoes it.
-    if (const std::optional<QString> error = recorddisk::syncFolder(recorddisk::folderOf(file)))
+    if (const std::optional<QString> error = recorddisk::syncFolder(place.folder))
         reportProblem(QStringLiteral("saved %1, but a power cut may undo it: %2").arg(path, *error));
     return true;
 }
@@ -202,19 +205,18 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
 {
     if (isKept(path))
         return Outcome::Failed;
-    const QString folder = QFileInfo(path).path();
-    if (const std::optional<QString> error = recorddisk::folderError(folder)) {
-        reportProblem(QStringLiteral("could not save %1: cannot create the folder %2: %3").arg(path, folder, *error));
-        return Outcome::Failed;
-    }
     const QByteArray name = QFile::encodeName(path);
     // The lock is that of the folder the name leads to. A link pointed elsewhere before the lock
-    // is held is followed anew, so a save never writes through a link it did not lock for.
+    // is held is followed anew; once the lock is held, the save goes on in the folder it locked,
+    // whatever name on the way is changed.
     for (int turn = 0; turn < kLinkTurns; ++turn) {
-        const std::optional<QByteArray> file = destination(path, name);
-        if (!file)
+        const std::variant<recorddisk::Place, recorddisk::WalkError> found = recorddisk::findPlace(name);
+        if (const recorddisk::WalkError* error = std::get_if<recorddisk::WalkError>(&found)) {
+            refuse(path, *error);
             return Outcome::Failed;
-        RecordLock lock(recorddisk::folderOf(*file));
+        }
+        const recorddisk::Place& place = std::get<recorddisk::Place>(found);
+        RecordLock lock(place.folder);
         switch (lock.acquire(patience)) {
         case RecordLock::State::Held:
             break;
@@ -224,8 +226,9 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
             reportProblem(QStringLiteral("could not save %1: %2").arg(path, lock.failure()));
             return Outcome::Failed;
         }
-        if (recorddisk::followLinks(name).file == *file)
-            return saveLocked(path, *file, value, valid);
+        const std::variant<recorddisk::Place, recorddisk::WalkError> now = recorddisk::findPlace(name);
+        if (const recorddisk::Place* again = std::get_if<recorddisk::Place>(&now); again && again->isSame(place))
+            return saveLocked(path, place, value, valid);
     }
     reportProblem(QStringLiteral("could not save %1: its link was pointed elsewhere each time it was saved; it is left "
                                  "as it is")
@@ -233,33 +236,33 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
     return Outcome::Failed;
 }
 
-std::optional<QByteArray> Records::destination(const QString& path, const QByteArray& name)
+void Records::refuse(const QString& path, const recorddisk::WalkError& error)
 {
-    const recorddisk::Destination end = recorddisk::followLinks(name);
-    if (end.error == ELOOP)
+    if (error.kind == recorddisk::WalkError::Kind::LinkLoop)
         keep(path, systemErrorText(ELOOP));
-    else if (end.error != 0)
-        reportProblem(QStringLiteral("could not save %1: the link %2 is another user's, in a shared folder where only "
-                                     "the saver's own links and the folder owner's are followed, since anyone may "
-                                     "plant one there; the link and what it points to are left as they are")
-                          .arg(path, QFile::decodeName(end.link)));
-    if (end.error != 0)
-        return std::nullopt;
-    return end.file;
+    else
+        reportProblem(QStringLiteral("could not save %1: %2").arg(path, walkProblem(error)));
 }
 
-Records::Outcome Records::saveLocked(const QString& path, const QByteArray& file, qint64 value, RecordRange valid)
+Records::Outcome Records::saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid)
 {
-    const std::optional<Start> start = readStart(path, file);
+    const recorddisk::Opened file = recorddisk::openAt(place);
+    if (const recorddisk::ReadError* error = std::get_if<recorddisk::ReadError>(&file); error && error->error == ELOOP) {
+        reportProblem(QStringLiteral("could not save %1: a link took the place of %2 during the save; both are left as "
+                                     "they are")
+                          .arg(path, QFile::decodeName(place.shown())));
+        return Outcome::Failed;
+    }
+    const std::optional<recorddisk::Start> start = readStart(path, file);
     if (!start)
         return Outcome::Failed;
     if (keepsItsValue(parseRecord(start->bytes), value, valid))
         return Outcome::NotHigher;
-    if (const std::optional<QString> why = start->owner ? refusal(file, *start->owner) : std::nullopt) {
+    if (const std::optional<QString> why = start->owner ? refusal(place, *start->owner) : std::nullopt) {
         reportProblem(QStringLiteral("could not save %1: %2; it is left as it is").arg(path, *why));
         return Outcome::Failed;
     }
-    return ecrire_nombre(path, file, value, *start) ? Outcome::Saved : Outcome::Failed;
+    return ecrire_nombre(path, place, value, *start) ? Outcome::Saved : Outcome::Failed;
 }
 
 void Records::finishSaves() { m_pending.finish(kLockPatience); }
@@ -268,10 +271,9 @@ bool Records::ensureFolders()
 {
     bool ready = true;
     for (const char* name : {"niveaux", "scores"}) {
-        const QString folder = QString::fromLatin1(name);
-        if (const std::optional<QString> error = recorddisk::folderError(folder)) {
-            reportProblem(QStringLiteral("cannot create the folder %1 in %2: %3")
-                       .arg(folder, QFileInfo(folder).absolutePath(), *error));
+        const std::variant<recorddisk::Folder, recorddisk::WalkError> folder = recorddisk::Folder::open(name);
+        if (const recorddisk::WalkError* error = std::get_if<recorddisk::WalkError>(&folder)) {
+            reportProblem(QStringLiteral("%1 (in %2)").arg(walkProblem(*error), QDir::currentPath()));
             ready = false;
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "records/pending_saves.h"
+#include "records/record_disk.h"
 #include "records/record_range.h"
 
 namespace kz {
@@ -74,6 +75,9 @@ public:
     // Makes the saves still waiting for a lock as the program ends; each that still cannot be
     // made is named on standard error with its value.
     void finishSaves();
+    // Names on standard error, with its value, each save still waiting for a lock, without trying
+    // it: for a process that ends at once from another thread.
+    void reportLostSaves() const { m_pending.reportLost(); }
 
     // Creates the record folders in the working folder when they are missing; one that cannot be
     // created is reported by name. Returns whether both are there.
@@ -84,21 +88,19 @@ public:
 
 private:
     enum class Outcome { Saved, NotHigher, Busy, Failed };
-    struct Start;
 
     // One try at writeIfHigher's save, waiting for the lock at most `patience`.
     Outcome save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
-    // Where the record `path`, named `name` on disk, leads through its links; nothing, said, when
-    // a save may not follow them.
-    std::optional<QByteArray> destination(const QString& path, const QByteArray& name);
-    // The rest of a save once the lock of `file`'s folder is held.
-    Outcome saveLocked(const QString& path, const QByteArray& file, qint64 value, RecordRange valid);
-    // Rewrites a record whole and atomically at `file`, where its name leads, without looking at
-    // what it holds: only under the folder's lock, once the record was read. The old file stays
-    // whole unless every byte of the new one reached the disk.
-    bool ecrire_nombre(const QString& path, const QByteArray& file, qint64 value, const Start& old);
-    // The start of the record `path` found at `file`; nothing when it exists but cannot be read.
-    std::optional<Start> readStart(const QString& path, const QByteArray& file);
+    // The rest of a save once the lock of the record's folder is held.
+    Outcome saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid);
+    // Rewrites a record whole and atomically at `place`, without looking at what it holds: only
+    // under the folder's lock, once the record was read. The old file stays whole unless every
+    // byte of the new one reached the disk.
+    bool ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value, const recorddisk::Start& old);
+    // The start of the record `path`, opened as `file`; nothing when it exists but cannot be read.
+    std::optional<recorddisk::Start> readStart(const QString& path, const recorddisk::Opened& file);
+    // Says why the walk to the record `path` stopped.
+    void refuse(const QString& path, const recorddisk::WalkError& error);
     void keep(const QString& path, const QString& reason);
 
     QSet<QString> m_kept; // absolute paths
