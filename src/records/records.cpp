@@ -23,7 +23,7 @@ namespace {
 // stuck, and the save waits in the background rather than stall the game.
 constexpr std::chrono::milliseconds kLockPatience(150);
 
-// How often a save follows a record's links again when they were pointed elsewhere meanwhile.
+// How often a save walks to a record again when the way to it changed before its folder was locked.
 constexpr int kLinkTurns = 3;
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
@@ -230,8 +230,8 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
         if (const recorddisk::Place* again = std::get_if<recorddisk::Place>(&now); again && again->isSame(place))
             return saveLocked(path, place, value, valid);
     }
-    reportProblem(QStringLiteral("could not save %1: its link was pointed elsewhere each time it was saved; it is left "
-                                 "as it is")
+    reportProblem(QStringLiteral("could not save %1: the way to it changed each time its folder was locked (a link or "
+                                 "a folder on it was swapped meanwhile); it is left as it is")
                       .arg(path));
     return Outcome::Failed;
 }
