@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/audio_output.h"
-#include "common/sound_bank.h"
-#include "common/sound_player.h"
+#include "sound/audio_output.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_player.h"
 
 using namespace kz;
 

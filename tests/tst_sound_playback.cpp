@@ -16,9 +16,9 @@
 #include <numeric>
 #include <thread>
 
-#include "common/audio_output.h"
-#include "common/note_sounds.h"
-#include "common/sound_player.h"
+#include "sound/audio_output.h"
+#include "sound/note_sounds.h"
+#include "sound/sound_player.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"

@@ -16,7 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "common/sound_player.h"
+#include "sound/sound_player.h"
 #include "editions/program.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/note_sounds.h"
-#include "common/audio_output.h"
-#include "common/sound_bank.h"
-#include "common/sound_player.h"
+#include "sound/note_sounds.h"
+#include "sound/audio_output.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_player.h"
 #include "finishing.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "board/form_tableau.h"
-#include "common/audio_output.h"
+#include "sound/audio_output.h"
 #include "common/program_identity.h"
 #include "common/window_names.h"
 #include "forms/platform.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "common/sound_list.h"
+#include "sound/sound_list.h"
 #include "forms/sound.h"
 
 namespace kz {

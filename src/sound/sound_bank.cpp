@@ -1,10 +1,10 @@
-#include "common/sound_bank.h"
+#include "sound/sound_bank.h"
 
 #include <QFile>
 #include <SDL.h>
 
 #include "common/problem_report.h"
-#include "common/sound_list.h"
+#include "sound/sound_list.h"
 
 namespace kz {
 

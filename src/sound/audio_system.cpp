@@ -1,4 +1,4 @@
-#include "common/audio_system.h"
+#include "sound/audio_system.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>

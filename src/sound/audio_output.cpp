@@ -1,13 +1,13 @@
-#include "common/audio_output.h"
+#include "sound/audio_output.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "common/audio_system.h"
-#include "common/sound_bank.h"
-#include "common/sound_server_probe.h"
+#include "sound/audio_system.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_server_probe.h"
 
 namespace kz {
 

@@ -1,4 +1,4 @@
-#include "common/sound_player.h"
+#include "sound/sound_player.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <pthread.h>
 
-#include "common/audio_output.h"
+#include "sound/audio_output.h"
 #include "common/problem_report.h"
-#include "common/sound_bank.h"
+#include "sound/sound_bank.h"
 
 namespace kz {
 

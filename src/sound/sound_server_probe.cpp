@@ -1,4 +1,4 @@
-#include "common/sound_server_probe.h"
+#include "sound/sound_server_probe.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
