@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
+#include "sound/sound_output.h"
 #include "sound/sound_player.h"
 #include "editions/program.h"
 #include "fixture/scoped_environment.h"
@@ -40,13 +42,18 @@ public:
         if (path.size() >= qsizetype(sizeof address.sun_path))
             return;
         std::copy(path.begin(), path.end(), address.sun_path);
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             ::listen(m_fd, 16) == 0)
             m_address = "unix:" + path;
     }
-    ~SilentServer() { close(); }
-    // Closing drops the waiting connections, which lets the audio system give up.
+    ~SilentServer()
+    {
+        close();
+        for (int taken : m_taken)
+            ::close(taken);
+    }
+    // Closing drops the waiting connections, which lets their clients give up.
     void close()
     {
         if (m_fd >= 0)
@@ -54,11 +61,19 @@ public:
         m_fd = -1;
     }
     QByteArray address() const { return m_address; }
+    // How many connections clients have made so far. Each is taken and held open, answered never.
+    int connectionsSoFar()
+    {
+        for (int taken; m_fd >= 0 && (taken = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+            m_taken.push_back(taken);
+        return int(m_taken.size());
+    }
 
 private:
     QTemporaryDir m_dir;
     int m_fd = -1;
     QByteArray m_address;
+    std::vector<int> m_taken;
 };
 
 constexpr char kRunTheProgram[] = "--run-the-program";
@@ -146,6 +161,31 @@ private slots:
             // The server is still holding the sound thread: what was shown did not wait for it.
             QCOMPARE(program.sound().output(), SoundPlayer::Output::Probing);
         }
+    }
+
+    // An opening waits a second on a server that took the connection and does not answer, and
+    // then says it hangs, not that there is none. The next openings wait on the same connection:
+    // a hung server never finds a queue of ours.
+    void openingWaitsASecondOnOneUnansweredConnection()
+    {
+        SilentServer server;
+        QVERIFY(!server.address().isEmpty());
+        const test::ScopedEnvironment address("PULSE_SERVER", server.address());
+        SoundOutput output(QStringLiteral("test"));
+        for (int look = 0; look < 3; ++look) {
+            QElapsedTimer waited;
+            waited.start();
+            QString reason;
+            QVERIFY(!output.open(&reason));
+            QCOMPARE(reason, QStringLiteral("PulseAudio does not answer"));
+            QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
+        }
+        QCOMPARE(server.connectionsSoFar(), 1);
+        // Let go, it is forgotten: the next opening makes a new one.
+        output.close();
+        QString reason;
+        QVERIFY(!output.open(&reason));
+        QCOMPARE(server.connectionsSoFar(), 2);
     }
 
     // The program ends within a second of the board's exit while the sound thread still waits on
