@@ -572,22 +572,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         g_server->hang();
         auto goOn = qScopeGuard([] { g_server->answer(); });
-        int most = 0;
         {
             CapturedStderr err;
             player.play(SoundNumber::son_erreur);
             QElapsedTimer stopped;
             stopped.start();
+            int most = 0;
             while (stopped.elapsed() < 20000) {
                 QTest::qWait(500);
                 most = std::max(most, g_server->waitingConnections());
             }
+            QCOMPARE(most, 1);
             QCOMPARE(player.output(), SoundPlayer::Output::Silent);
             const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
                      qPrintable(lines.join(QStringLiteral(" | "))));
         }
-        QCOMPARE(most, 1);
         goOn.dismiss();
         g_server->answer();
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 3500);
