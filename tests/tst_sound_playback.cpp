@@ -14,10 +14,8 @@
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <thread>
 
 #include "sound/note_sounds.h"
-#include "sound/sound_output.h"
 #include "sound/sound_player.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"
@@ -540,9 +538,9 @@ private slots:
         QCOMPARE(g_server->streamReports().first().application, QCoreApplication::applicationName());
     }
 
-    // The stream keeps what it asked for in hand: the server holds about 23 ms of it ahead of the
-    // sink. Left to itself the audio system would ask for a buffer of one hand-over, run nearly dry
-    // between two, and a busy moment of the machine would be heard as a gap.
+    // The stream keeps what it asked for in hand: the server holds about 25 ms of it ahead of the
+    // sink. A stream that let its buffer run nearly dry between two hand-overs would let a busy
+    // moment of the machine be heard as a gap; one that kept much more would sound late.
     void streamKeepsItsBufferInHand()
     {
         SoundPlayer player;

@@ -1,5 +1,5 @@
-// A sound server that takes the connection and never answers. The audio system reads where its
-// server is each time it starts, so every test sets up its own and closes it on every way out.
+// A sound server that takes the connection and never answers. libpulse reads where its server is
+// each time it connects, so every test sets up its own and closes it on every way out.
 // The waits here are real time: the hang is on a real thread.
 
 #include <QApplication>

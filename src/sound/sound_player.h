@@ -26,8 +26,8 @@ public:
         Probing,  // the first look for an output
         Ready,    // open: a sound plays at once
         Resting,  // closed while nothing plays: the next sound opens it again
-        Lost,     // it went away, and is looked for again
-        Silent,   // none was found yet, and one is looked for again
+        Lost,     // it went away while it played, and is looked for again
+        Silent,   // none was found when one was needed, and one is looked for again
     };
 
     SoundPlayer();
