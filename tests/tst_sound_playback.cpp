@@ -562,7 +562,7 @@ private slots:
     // A sound server stopped for a while takes no connection: ours waits in its queue, alone,
     // however often the player looks again, and the server is heard from once it answers. Each
     // look that gave up would otherwise leave one more there, until the queue is full and the
-    // server is taken for none at all.
+    // server is taken for none at all. The stop outlasts libpulse's own 30 s give-up.
     void hungServerHoldsOneConnectionOfOurs()
     {
         SoundPlayer player;
@@ -576,7 +576,7 @@ private slots:
             QElapsedTimer stopped;
             stopped.start();
             int most = 0;
-            while (stopped.elapsed() < 20000) {
+            while (stopped.elapsed() < 35000) {
                 QTest::qWait(500);
                 most = std::max(most, g_server->waitingConnections());
             }
