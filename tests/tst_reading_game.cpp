@@ -7,7 +7,7 @@
 #include "common/artwork.h"
 #include "sound/note_sounds.h"
 #include "common/records.h"
-#include "sound/sound_player.h"
+#include "sound/sound_list.h"
 #include "fixture/wave_analysis.h"
 #include "forms/geometry.h"
 #include "forms/picture_button.h"

@@ -10,21 +10,24 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-#include "sound/sound_output.h"
-#include "sound/sound_player.h"
 #include "editions/program.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"
 #include "fixture/test_env.h"
 #include "forms/flags.h"
 #include "forms/platform.h"
+#include "sound/sound_output.h"
+#include "sound/sound_player.h"
 
 using namespace kz;
 
@@ -211,6 +214,33 @@ private slots:
         QVERIFY2(sinceTheBoardClosed.elapsed() < 1000, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // Hanging a private sound server that does not run signals nothing: a signal to process 0
+    // would stop the test's whole process group, its runner included. Here the child that tries
+    // it leads a process group of its own, so that only it would stop.
+    void hangingAServerThatDoesNotRunStopsNothing()
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            auto* server = new test::PrivateSoundServer; // never started, and left to the exit
+            server->hang();
+            server->answer();
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        pid_t reported = 0;
+        const QDeadlineTimer deadline(5000);
+        while ((reported = ::waitpid(child, &status, WUNTRACED | WNOHANG)) == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (reported != child || !WIFEXITED(status)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY2(reported == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 reported == child && WIFSTOPPED(status) ? "the child stopped itself" : "the child did not end");
     }
 
     // A test's private sound server ends with the test however the test ends, here killed as a
