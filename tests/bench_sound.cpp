@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/audio_output.h"
-#include "common/sound_bank.h"
-#include "common/sound_player.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_output.h"
+#include "sound/sound_player.h"
 
 using namespace kz;
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
 
     if (ready) {
         const SoundBank bank = SoundBank::load(programSoundNumbers());
-        AudioOutput direct(QStringLiteral("bench"));
+        SoundOutput direct(QStringLiteral("bench"));
         QString reason;
         if (direct.open(&reason))
             report("the output on the UI thread:", measure([&](int number) { direct.play(bank.find(number)); }));

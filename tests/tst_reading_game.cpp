@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "common/artwork.h"
-#include "common/note_sounds.h"
 #include "records/records.h"
-#include "common/sound_player.h"
+#include "sound/note_sounds.h"
+#include "sound/sound_list.h"
 #include "fixture/wave_analysis.h"
 #include "forms/geometry.h"
 #include "forms/picture_button.h"

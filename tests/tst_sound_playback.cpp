@@ -14,11 +14,9 @@
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <thread>
 
-#include "common/audio_output.h"
-#include "common/note_sounds.h"
-#include "common/sound_player.h"
+#include "sound/note_sounds.h"
+#include "sound/sound_player.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"
@@ -29,8 +27,9 @@ using namespace kz::test;
 
 namespace {
 
-PrivateSoundServer* g_server = nullptr; // started by main(), before the audio system reads its address
+PrivateSoundServer* g_server = nullptr; // started by main()
 QString g_serverProblem;
+QTemporaryDir* g_settings = nullptr; // ALSA's settings for the cases that play through it
 
 constexpr double kLatestOnset = 0.3;   // s after the call; a later sound counts as not heard
 constexpr double kUsualDelay = 0.05;   // s from the call to the sound, for most sounds
@@ -311,18 +310,30 @@ double loudest(const std::vector<double>& recording)
                            [](double most, double x) { return std::max(most, std::abs(x)); });
 }
 
-// The threads of this process that belong to the audio system (its device, hot-plug and server
-// threads), by name.
-QStringList audioSystemThreads()
+// The threads of this process that belong to an output (our stream's main loop, our ALSA feeder,
+// a library's own main loop), by name.
+QStringList outputThreads()
 {
     QStringList names;
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
-        if (name.startsWith(QLatin1String("SDL")) || name.contains(QLatin1String("Pulse")))
+        if ((name.startsWith(QLatin1String("Kadenzola ")) && name != QLatin1String("Kadenzola sound"))
+            || name == QLatin1String("threaded-ml") || name.contains(QLatin1String("Pulse")))
             names << name;
     }
     return names;
+}
+
+// ALSA's settings file: empty, ALSA knows no device; with a server's address, its default device
+// is that server, through ALSA's PulseAudio plug-in (as a sound card that is heard on the monitor).
+QByteArray alsaSettings(const QByteArray& serverAddress = {})
+{
+    const QString path = g_settings->filePath(serverAddress.isEmpty() ? QStringLiteral("none.conf") : QStringLiteral("pulse.conf"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly) && !serverAddress.isEmpty())
+        file.write("pcm.!default { type pulse server \"" + serverAddress + "\" }\n");
+    return QFile::encodeName(path);
 }
 
 } // namespace
@@ -394,7 +405,7 @@ private slots:
         QVERIFY2(g_server->start(&problem), qPrintable(problem));
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
         const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
+        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(no sound server; ALSA: ")),
                  qPrintable(lines.join(QStringLiteral(" | "))));
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
@@ -406,7 +417,7 @@ private slots:
         QTest::addColumn<int>("answerAfterMs");
         // The player opens its resting output for the click, and the opening waits on the server.
         QTest::newRow("as it opens") << true << 0 << 1500;
-        // The output is open: the voice takes the sound, and the audio system's thread waits.
+        // The output is open: the voice takes the sound, and the stream waits for the server.
         QTest::newRow("while open") << false << 500 << 2500;
     }
     // The sound server hangs, a sound is asked for, and the server answers a while later: that sound
@@ -464,9 +475,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         QVERIFY(g_server->removeEverySink());
-        player.play(SoundNumber::son_erreur);
-        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Lost, 3000);
-        QTest::qWait(2500); // it looks again
+        {
+            // An output that rested was not lost: none is found for now.
+            CapturedStderr err;
+            player.play(SoundNumber::son_erreur);
+            QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Silent, 3000);
+            QTest::qWait(2500); // it looks again
+            QVERIFY2(err.text().contains(QStringLiteral("no audio output (PulseAudio has no output device)")),
+                     qPrintable(err.text()));
+        }
 
         QVERIFY(g_server->addSink(QStringLiteral("test")) >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
@@ -483,7 +500,7 @@ private slots:
         QTRY_VERIFY(!g_server->playingStreams().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         QVERIFY(g_server->playingStreams().isEmpty());
-        QCOMPARE(audioSystemThreads(), QStringList());
+        QCOMPARE(outputThreads(), QStringList());
         const Judgement judgement = playAndJudge(player, kFiveSounds);
         QVERIFY2(allHeard(judgement), "see the lines above");
         // Delays are read on the recording's clock, which runs a few milliseconds behind the call: a
@@ -495,30 +512,35 @@ private slots:
         QVERIFY(judgement.delays.front() <= kLongestDelay);
     }
 
-    // An output that the audio system opened on the sound card, as when its sound server did not
-    // answer in time, lasts only until it rests: nothing of the audio system runs then, and the next
-    // sound plays through the sound server's own driver. Here the card is ALSA's PulseAudio plug-in.
-    void eachOutputTriesTheSoundServerFirst()
+    // Where no sound server runs, the sounds go to ALSA's default device, which is named once;
+    // it rests as the stream does, and the next opening tries the sound server first. Here the
+    // device is ALSA's PulseAudio plug-in, so that the monitor hears it.
+    void alsaPlaysWhereNoSoundServerRuns()
     {
         SoundPlayer player;
         {
-            const ScopedEnvironment card("SDL_AUDIODRIVER", "alsa");
+            const QTemporaryDir nowhere;
+            const ScopedEnvironment noServer("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+            const ScopedEnvironment card("ALSA_CONFIG_PATH", alsaSettings(g_server->address()));
+            CapturedStderr err;
             QVERIFY(readyPlayer(player));
+            QCOMPARE(err.text().trimmed(), QStringLiteral("Kadenzola: no sound server; the sounds go to the ALSA device \"default\""));
+            QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+            QCOMPARE(g_server->streamReports().size(), 1);
+            QVERIFY2(g_server->streamReports().first().application.startsWith(QLatin1String("ALSA plug-in")),
+                     qPrintable(g_server->streamReports().first().application));
+            QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+            QVERIFY(g_server->playingStreams().isEmpty());
+            QCOMPARE(outputThreads(), QStringList());
         }
-        player.play(SoundNumber::son_bonne_reponse);
-        QTRY_COMPARE(g_server->streamReports().size(), 1);
-        QVERIFY2(g_server->streamReports().first().application.startsWith(QLatin1String("ALSA plug-in")),
-                 qPrintable(g_server->streamReports().first().application));
-        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
-        QCOMPARE(audioSystemThreads(), QStringList());
         player.play(SoundNumber::son_victoire);
         QTRY_COMPARE(g_server->streamReports().size(), 1);
         QCOMPARE(g_server->streamReports().first().application, QCoreApplication::applicationName());
     }
 
-    // The stream keeps what it asked for in hand: the server holds about 23 ms of it ahead of the
-    // sink. Left to itself the audio system would ask for a buffer of one hand-over, run nearly dry
-    // between two, and a busy moment of the machine would be heard as a gap.
+    // The stream keeps what it asked for in hand: the server holds about 25 ms of it ahead of the
+    // sink. A stream that let its buffer run nearly dry between two hand-overs would let a busy
+    // moment of the machine be heard as a gap; one that kept much more would sound late.
     void streamKeepsItsBufferInHand()
     {
         SoundPlayer player;
@@ -537,40 +559,73 @@ private slots:
         QVERIFY2(median >= 15 && median <= 35, qPrintable(QString::number(median)));
     }
 
-    // A player shut down while its sound server hangs leaves its sound thread behind, held inside the
-    // audio system. The next output takes the audio system only once that thread has let it go, when
-    // the server answers, and starts it anew on the driver it asks for: never both in one at once.
-    void nextOutputWaitsForTheOneLeftBehind()
+    // A sound server stopped for a while takes no connection: ours waits in its queue, alone,
+    // however often the player looks again, and the server is heard from once it answers. Each
+    // look that gave up would otherwise leave one more there, until the queue is full and the
+    // server is taken for none at all. The stop outlasts libpulse's own 30 s give-up.
+    void hungServerHoldsOneConnectionOfOurs()
     {
         SoundPlayer player;
         QVERIFY(readyPlayer(player));
-        player.play(SoundNumber::son_victoire);
-        QTRY_VERIFY(!g_server->playingStreams().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         g_server->hang();
-        const auto goOn = qScopeGuard([] { g_server->answer(); });
-        QVERIFY(!player.shutDown());
-        constexpr int answerAfterMs = 1500;
-        std::thread answering([=] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(answerAfterMs));
-            g_server->answer();
-        });
-        const auto joined = qScopeGuard([&] { answering.join(); });
-        const ScopedEnvironment outputThatHearsNothing("SDL_AUDIODRIVER", "dummy");
-        AudioOutput next(QStringLiteral("next"));
-        QElapsedTimer waited;
-        waited.start();
-        QString reason;
-        QVERIFY2(next.open(&reason), qPrintable(reason));
-        QVERIFY2(waited.elapsed() >= answerAfterMs - 600, qPrintable(QString::number(waited.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(player.shutDown(), 1000);
-        for (const StreamReport& stream : g_server->streamReports())
-            QVERIFY2(stream.application != QLatin1String("next"), "the next output opened in the last one's audio system");
+        auto goOn = qScopeGuard([] { g_server->answer(); });
+        {
+            CapturedStderr err;
+            player.play(SoundNumber::son_erreur);
+            QElapsedTimer stopped;
+            stopped.start();
+            int most = 0;
+            while (stopped.elapsed() < 35000) {
+                QTest::qWait(500);
+                most = std::max(most, g_server->waitingConnections());
+            }
+            QCOMPARE(most, 1);
+            QCOMPARE(player.output(), SoundPlayer::Output::Silent);
+            const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
+                     qPrintable(lines.join(QStringLiteral(" | "))));
+        }
+        goOn.dismiss();
+        g_server->answer();
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 3500);
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 
-    // Another output going away (a headset unplugged) leaves ours as it is: the sound that plays
-    // goes on in the same stream.
-    void anotherOutputGoingAwayLeavesOursPlaying()
+    // The only output device goes while a sound plays, and a microphone's volume keeps changing, as
+    // when a headset is unplugged and a call program sets its gain: the program lives on, and once
+    // an output comes again the next sounds are heard.
+    void programLivesWhenTheOnlySinkGoesWhileASourceChanges()
     {
+        QVERIFY(g_server->addSource(QStringLiteral("microphone")) >= 0);
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        QVERIFY(g_server->startChangingSourceVolume(QStringLiteral("microphone")));
+        const auto stopChanging = qScopeGuard([] { g_server->stopChangingSourceVolume(); });
+        player.play(SoundNumber::son_victoire);
+        QTRY_VERIFY(!g_server->playingStreams().isEmpty());
+        QVERIFY(g_server->removeEverySink());
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Lost, 3000);
+        for (int i = 0; i < 10; ++i) {
+            player.play(SoundNumber::son_erreur);
+            QTest::qWait(300);
+        }
+        QVERIFY(g_server->addSink(QStringLiteral("test")) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
+        QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    void anotherOutputChangingLeavesOursPlaying_data()
+    {
+        QTest::addColumn<bool>("switchDefault");
+        QTest::newRow("another unplugged") << false; // a headset that was not ours
+        QTest::newRow("default switched") << true;   // the learner picks the headset in a mixer
+    }
+    // Another output going away, or the default output switched while a sound plays, leaves ours
+    // as it is: the sound goes on in the same stream, which the server moves where it likes.
+    void anotherOutputChangingLeavesOursPlaying()
+    {
+        QFETCH(bool, switchDefault);
         const int headset = g_server->addSink(QStringLiteral("headset"));
         QVERIFY(headset >= 0);
         SoundPlayer player;
@@ -578,7 +633,7 @@ private slots:
         player.play(SoundNumber::son_victoire);
         QTRY_COMPARE(g_server->playingStreams().size(), 1);
         const QList<int> before = g_server->playingStreams();
-        QVERIFY(g_server->removeModule(headset));
+        QVERIFY(switchDefault ? g_server->setDefaultSink(QStringLiteral("headset")) : g_server->removeModule(headset));
         QTest::qWait(3000); // longer than the player takes to see a lost output and open it again
         QCOMPARE(g_server->playingStreams(), before);
         QCOMPARE(player.output(), SoundPlayer::Output::Ready);
@@ -587,11 +642,15 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    requestSoundServerBuffer(); // as the programs do, before any thread starts
     PrivateSoundServer server;
     g_server = &server;
     if (server.start(&g_serverProblem))
         qputenv("PULSE_SERVER", server.address());
+    // Where the sound server is away, ALSA finds no device here: a machine's own card would play
+    // what the monitor should hear.
+    QTemporaryDir settings;
+    g_settings = &settings;
+    qputenv("ALSA_CONFIG_PATH", alsaSettings());
     QApplication app(argc, argv);
     SoundPlaybackTest test;
     return QTest::qExec(&test, argc, argv);

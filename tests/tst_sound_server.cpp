@@ -1,5 +1,5 @@
-// A sound server that takes the connection and never answers. The audio system reads where its
-// server is each time it starts, so every test sets up its own and closes it on every way out.
+// A sound server that takes the connection and never answers. libpulse reads where its server is
+// each time it connects, so every test sets up its own and closes it on every way out.
 // The waits here are real time: the hang is on a real thread.
 
 #include <QApplication>
@@ -10,19 +10,24 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
-#include "common/sound_player.h"
 #include "editions/program.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"
 #include "fixture/test_env.h"
 #include "forms/flags.h"
 #include "forms/platform.h"
+#include "sound/sound_output.h"
+#include "sound/sound_player.h"
 
 using namespace kz;
 
@@ -40,13 +45,18 @@ public:
         if (path.size() >= qsizetype(sizeof address.sun_path))
             return;
         std::copy(path.begin(), path.end(), address.sun_path);
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             ::listen(m_fd, 16) == 0)
             m_address = "unix:" + path;
     }
-    ~SilentServer() { close(); }
-    // Closing drops the waiting connections, which lets the audio system give up.
+    ~SilentServer()
+    {
+        close();
+        for (int taken : m_taken)
+            ::close(taken);
+    }
+    // Closing drops the waiting connections, which lets their clients give up.
     void close()
     {
         if (m_fd >= 0)
@@ -54,11 +64,19 @@ public:
         m_fd = -1;
     }
     QByteArray address() const { return m_address; }
+    // How many connections clients have made so far. Each is taken and held open, answered never.
+    int connectionsSoFar()
+    {
+        for (int taken; m_fd >= 0 && (taken = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;)
+            m_taken.push_back(taken);
+        return int(m_taken.size());
+    }
 
 private:
     QTemporaryDir m_dir;
     int m_fd = -1;
     QByteArray m_address;
+    std::vector<int> m_taken;
 };
 
 constexpr char kRunTheProgram[] = "--run-the-program";
@@ -148,6 +166,31 @@ private slots:
         }
     }
 
+    // An opening waits a second on a server that took the connection and does not answer, and
+    // then says it hangs, not that there is none. The next openings wait on the same connection:
+    // a hung server never finds a queue of ours.
+    void openingWaitsASecondOnOneUnansweredConnection()
+    {
+        SilentServer server;
+        QVERIFY(!server.address().isEmpty());
+        const test::ScopedEnvironment address("PULSE_SERVER", server.address());
+        SoundOutput output(QStringLiteral("test"));
+        for (int look = 0; look < 3; ++look) {
+            QElapsedTimer waited;
+            waited.start();
+            QString reason;
+            QVERIFY(!output.open(&reason));
+            QCOMPARE(reason, QStringLiteral("PulseAudio does not answer"));
+            QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
+        }
+        QCOMPARE(server.connectionsSoFar(), 1);
+        // Let go, it is forgotten: the next opening makes a new one.
+        output.close();
+        QString reason;
+        QVERIFY(!output.open(&reason));
+        QCOMPARE(server.connectionsSoFar(), 2);
+    }
+
     // The program ends within a second of the board's exit while the sound thread still waits on
     // the server: every record is on disk by then, so nothing is lost by not waiting for it.
     void programEndsAtOnceWhileTheSoundServerHangs()
@@ -171,6 +214,33 @@ private slots:
         QVERIFY2(sinceTheBoardClosed.elapsed() < 1000, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // Hanging a private sound server that does not run signals nothing: a signal to process 0
+    // would stop the test's whole process group, its runner included. Here the child that tries
+    // it leads a process group of its own, so that only it would stop.
+    void hangingAServerThatDoesNotRunStopsNothing()
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            auto* server = new test::PrivateSoundServer; // never started, and left to the exit
+            server->hang();
+            server->answer();
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        pid_t reported = 0;
+        const QDeadlineTimer deadline(5000);
+        while ((reported = ::waitpid(child, &status, WUNTRACED | WNOHANG)) == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (reported != child || !WIFEXITED(status)) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        QVERIFY2(reported == child && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 reported == child && WIFSTOPPED(status) ? "the child stopped itself" : "the child did not end");
     }
 
     // A test's private sound server ends with the test however the test ends, here killed as a

@@ -4,14 +4,15 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
 
-#include "common/note_sounds.h"
-#include "common/audio_output.h"
-#include "common/sound_bank.h"
-#include "common/sound_player.h"
+#include "sound/note_sounds.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_player.h"
+#include "sound/voice.h"
 #include "finishing.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"
@@ -221,11 +222,13 @@ private slots:
     // audio libraries would print; playing never fails or waits, and it shuts down cleanly.
     void playerWithoutAudioOutputRunsSilentWithOneLine()
     {
-        // Every way out is closed: no sound server answers and the sound card does not exist.
+        // Every way out is closed: no sound server runs, and ALSA knows no device at all.
         const QTemporaryDir nowhere;
+        QFile emptyAlsaSettings(nowhere.filePath(QStringLiteral("alsa.conf")));
+        QVERIFY(emptyAlsaSettings.open(QIODevice::WriteOnly));
+        emptyAlsaSettings.close();
         const ScopedEnvironment noServer("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
-        const ScopedEnvironment noPipeWire("PIPEWIRE_REMOTE", QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
-        const ScopedEnvironment noCard("AUDIODEV", "kadenzola-no-such-card");
+        const ScopedEnvironment noCard("ALSA_CONFIG_PATH", QFile::encodeName(emptyAlsaSettings.fileName()));
         QStringList lines;
         {
             CapturedStderr err;
@@ -242,35 +245,65 @@ private slots:
             lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         QVERIFY2(lines.size() == 1, qPrintable(lines.join(QStringLiteral(" | "))));
-        QVERIFY2(lines.first().startsWith(QStringLiteral("Kadenzola: no audio output")), qPrintable(lines.first()));
+        // No server at all is not a hung one.
+        QVERIFY2(lines.first().startsWith(QStringLiteral("Kadenzola: no audio output (no sound server; ALSA: ")),
+                 qPrintable(lines.first()));
     }
 
     // A new sound cuts the one playing; the same sound again starts over; a number that the
     // program does not carry plays nothing.
     void newSoundCutsThePlayingOne()
     {
-        const ScopedEnvironment outputThatHearsNothing("SDL_AUDIODRIVER", "dummy");
         const SoundBank bank = SoundBank::load({200, 227});
         QVERIFY(bank.isLoaded(200) && bank.isLoaded(227) && !bank.isLoaded(216));
-        AudioOutput output(QStringLiteral("test"));
-        QString reason;
-        QVERIFY2(output.open(&reason), qPrintable(reason));
-        output.play(bank.find(200));
-        QVERIFY(output.isPlaying(bank.find(200)));
-        output.play(bank.find(227));
-        QVERIFY(!output.isPlaying(bank.find(200)));
-        QVERIFY(output.isPlaying(bank.find(227)));
-        output.play(bank.find(227));
-        QVERIFY(output.isPlaying(bank.find(227)));
-        output.play(bank.find(216));
-        QVERIFY(!output.isSounding());
-        // A closed output plays nothing, and opens again.
-        output.play(bank.find(200));
-        output.close();
-        QVERIFY(!output.isSounding() && !output.isLost());
-        QVERIFY2(output.open(&reason), qPrintable(reason));
-        output.play(bank.find(200));
-        QVERIFY(output.isPlaying(bank.find(200)));
+        Voice voice;
+        const auto now = std::chrono::steady_clock::now();
+        voice.start(bank.find(200), now);
+        QVERIFY(voice.isPlaying(bank.find(200)));
+        std::vector<std::uint8_t> out(4096);
+        voice.fill(out.data(), out.size());
+        voice.start(bank.find(227), now);
+        QVERIFY(!voice.isPlaying(bank.find(200)));
+        QVERIFY(voice.isPlaying(bank.find(227)));
+        voice.fill(out.data(), out.size());
+        voice.start(bank.find(227), now);
+        voice.fill(out.data(), out.size());
+        QVERIFY(std::memcmp(out.data(), bank.find(227)->constData(), out.size()) == 0); // from its start again
+        voice.start(bank.find(216), now);
+        QVERIFY(!voice.isPlaying());
+    }
+
+    void voiceHandsOverTheSoundThenSilence_data()
+    {
+        QTest::addColumn<int>("clickedMsAgo");
+        QTest::addColumn<int>("soundBytes");
+        QTest::addColumn<int>("expectedSoundBytes");
+        QTest::addColumn<bool>("playsOn");
+        QTest::newRow("just clicked, longer than the hand-over") << 0 << 8192 << 4096 << true;
+        QTest::newRow("its end, then silence") << 0 << 1000 << 1000 << false;
+        // What is handed over now is heard a buffer later: past 300 ms of the click, it is dropped.
+        QTest::newRow("still in time") << int((kLatestStart - kStreamBuffer).count()) - 50 << 8192 << 4096 << true;
+        QTest::newRow("too late to be heard in time") << int((kLatestStart - kStreamBuffer).count()) + 20 << 8192 << 0 << false;
+    }
+    // The output's thread takes the sound's samples as it asks, silence after them, and nothing
+    // of a sound whose first samples come too late.
+    void voiceHandsOverTheSoundThenSilence()
+    {
+        QFETCH(int, clickedMsAgo);
+        QFETCH(int, soundBytes);
+        QFETCH(int, expectedSoundBytes);
+        QFETCH(bool, playsOn);
+        QByteArray sound(soundBytes, Qt::Uninitialized);
+        for (int i = 0; i < soundBytes; ++i)
+            sound[i] = char(1 + i % 100);
+        Voice voice;
+        voice.start(&sound, std::chrono::steady_clock::now() - std::chrono::milliseconds(clickedMsAgo));
+        std::vector<std::uint8_t> out(4096, 0xff);
+        voice.fill(out.data(), out.size());
+        const auto soundEnd = out.begin() + expectedSoundBytes;
+        QVERIFY(std::equal(out.begin(), soundEnd, sound.begin()));
+        QVERIFY(std::all_of(soundEnd, out.end(), [](std::uint8_t b) { return b == 0; }));
+        QCOMPARE(voice.isPlaying(), playsOn);
     }
 };
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "board/form_tableau.h"
-#include "common/audio_output.h"
 #include "common/program_identity.h"
 #include "common/window_names.h"
 #include "forms/platform.h"
@@ -82,7 +81,6 @@ void Program::endNow(int code)
 
 int runProgram(int argc, char** argv, Edition edition)
 {
-    requestSoundServerBuffer(); // before QApplication starts any thread
     QApplication app(argc, argv);
     app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program

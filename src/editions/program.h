@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/records.h"
-#include "common/sound_player.h"
+#include "sound/sound_player.h"
 #include "forms/clock.h"
 #include "forms/edition.h"
 #include "forms/forms.h"

@@ -1,6 +1,6 @@
 #include "recipes.h"
 
-#include "common/note_sounds.h"
+#include "sound/note_sounds.h"
 
 namespace kz::tools {
 

@@ -1,10 +1,10 @@
-#include "common/sound_bank.h"
+#include "sound/sound_bank.h"
 
 #include <QFile>
-#include <SDL.h>
 
 #include "forms/problem_report.h"
-#include "common/sound_list.h"
+#include "sound/sound_list.h"
+#include "sound/wave_data.h"
 
 namespace kz {
 
@@ -15,19 +15,12 @@ namespace {
 QByteArray readSound(const QString& resource)
 {
     QFile file(resource);
-    const QByteArray wave = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    SDL_AudioSpec spec{};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (wave.isEmpty() || !SDL_LoadWAV_RW(SDL_RWFromConstMem(wave.constData(), int(wave.size())), 1, &spec, &samples, &length))
+    const std::optional<WaveData> wave = file.open(QIODevice::ReadOnly) ? parseWave(file.readAll()) : std::nullopt;
+    if (!wave || wave->format != 1 || wave->bits != 16 || wave->channels != SoundFormat::channels
+        || wave->rate != SoundFormat::rate)
         return {};
-    QByteArray sound;
-    if (spec.format == AUDIO_S16SYS && spec.channels == SoundFormat::channels && spec.freq == SoundFormat::rate)
-        sound = QByteArray(reinterpret_cast<const char*>(samples), qsizetype(length));
-    SDL_FreeWAV(samples);
     // Whole frames only, so that a sound never ends half-way through one.
-    sound.truncate(sound.size() - sound.size() % SoundFormat::bytesPerFrame);
-    return sound;
+    return wave->samples.first(wave->samples.size() - wave->samples.size() % SoundFormat::bytesPerFrame);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "common/note_sounds.h"
+#include "sound/note_sounds.h"
 
 #include <cmath>
 

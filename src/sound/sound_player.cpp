@@ -1,4 +1,4 @@
-#include "common/sound_player.h"
+#include "sound/sound_player.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <pthread.h>
 
-#include "common/audio_output.h"
 #include "forms/problem_report.h"
-#include "common/sound_bank.h"
+#include "sound/sound_bank.h"
+#include "sound/sound_output.h"
 
 namespace kz {
 
@@ -132,7 +132,8 @@ private:
     }
     bool lookAgainIsDue() const { return SteadyClock::now() - m_lastLook >= kLookAgain; }
 
-    // Opens the output. When there is none, says so once, and nothing more while it stays away.
+    // Opens the output. When there is none, says so once, and nothing more while it stays away;
+    // an output other than the sound server's is named once as it is taken.
     void lookForOutput()
     {
         m_lastLook = SteadyClock::now();
@@ -141,26 +142,33 @@ private:
             setState(SoundPlayer::Output::Ready);
             m_lastAsked = SteadyClock::now();
             m_toldSilent = false;
+            if (const QString other = m_output.otherOutput(); other != m_toldOutput) {
+                m_toldOutput = other;
+                if (!other.isEmpty())
+                    reportProblem(QStringLiteral("no sound server; the sounds go to the %1").arg(other));
+            }
             return;
         }
-        const bool neverOpened = state() == SoundPlayer::Output::Probing || state() == SoundPlayer::Output::Silent;
-        setState(neverOpened ? SoundPlayer::Output::Silent : SoundPlayer::Output::Lost);
+        // Only an output that was playing can have gone away: one that rested was let go by us.
+        const bool wentAway = state() == SoundPlayer::Output::Ready || state() == SoundPlayer::Output::Lost;
+        setState(wentAway ? SoundPlayer::Output::Lost : SoundPlayer::Output::Silent);
         // A player already gone asked for no more sound: nothing to tell.
         if (m_toldSilent || m_shared.isQuitting())
             return;
         m_toldSilent = true;
-        reportProblem(neverOpened
-                          ? QStringLiteral("no audio output (%1); the program runs silent until there is one").arg(reason)
-                          : QStringLiteral("the audio output went away (%1); the program runs silent until it is back")
-                                .arg(reason));
+        reportProblem(wentAway
+                          ? QStringLiteral("the audio output went away (%1); the program runs silent until it is back")
+                                .arg(reason)
+                          : QStringLiteral("no audio output (%1); the program runs silent until there is one").arg(reason));
     }
 
     SoundPlayer::Shared& m_shared;
     const SoundBank m_bank; // before the output, which plays from it until it closes
-    AudioOutput m_output;
+    SoundOutput m_output;
     SteadyClock::time_point m_lastLook;
     SteadyClock::time_point m_lastAsked;
     bool m_toldSilent = false;
+    QString m_toldOutput; // the output other than the sound server's that was named last
 };
 
 // The thread's name, as process lists and debuggers show it (at most 15 characters).

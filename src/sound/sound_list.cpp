@@ -1,6 +1,6 @@
-#include "common/sound_list.h"
+#include "sound/sound_list.h"
 
-#include "common/note_sounds.h"
+#include "sound/note_sounds.h"
 #include "forms/sound.h"
 
 namespace kz {

@@ -6,8 +6,8 @@
 
 namespace kz {
 
-// The format every sound is kept in and the output is opened in: 16-bit stereo at 44.1 kHz, the
-// carried sounds' own, so playing one is a plain copy.
+// The format every sound is kept in and the output is opened in: 16-bit little-endian stereo at
+// 44.1 kHz, the carried sounds' own, so playing one is a plain copy.
 namespace SoundFormat {
 inline constexpr int rate = 44100;
 inline constexpr int channels = 2;

@@ -6,14 +6,14 @@
 #include <memory>
 #include <thread>
 
-#include "common/sound_list.h"
 #include "forms/sound.h"
+#include "sound/sound_list.h"
 
 namespace kz {
 
 // The programs' player. Its sounds play on a thread of their own, and that thread alone opens the
-// audio output and loads the sounds, since a sound server that never answers can hold it for a
-// minute: the UI thread only posts the number to play and never waits on the sound thread.
+// audio output and loads the sounds, since opening waits on the sound server: the UI thread only
+// posts the number to play and never waits on the sound thread.
 // The output is looked for until one answers, a few seconds apart, whether it was never there (a
 // sound server that starts after the program) or went away (one that restarts): the program runs
 // silent meanwhile and says so once. Once nothing has played for a few seconds the output is
@@ -26,8 +26,8 @@ public:
         Probing,  // the first look for an output
         Ready,    // open: a sound plays at once
         Resting,  // closed while nothing plays: the next sound opens it again
-        Lost,     // it went away, and is looked for again
-        Silent,   // none was found yet, and one is looked for again
+        Lost,     // it went away while it played, and is looked for again
+        Silent,   // none was found when one was needed, and one is looked for again
     };
 
     SoundPlayer();

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace kz {
+
+class Voice;
+
+// What the PulseAudio server said when the stream was asked to open. PipeWire's PulseAudio
+// service speaks for PipeWire the same way.
+enum class PulseAnswer {
+    Open,     // the stream plays
+    NoServer, // none runs where clients look for one
+    NoAnswer, // one took the connection and has not answered yet: it hangs
+    NoOutput, // it answers, but has no output device to play on
+    Refused,  // it answers, and refused the connection or the stream for another reason
+};
+
+// The program's own playback stream on the PulseAudio server: 16-bit stereo at 44.1 kHz, named as
+// the program, fed by one voice on a main loop thread of its own. The connection, the stream and
+// that thread live only while the stream is open or being opened, so nothing of them runs at rest.
+// A connection the server has not answered is kept and waited on for as long as the server takes,
+// never given up and replaced: a hung server never finds more than one of ours in its queue.
+class PulseStream {
+public:
+    PulseStream(const QByteArray& name, Voice& voice);
+    ~PulseStream();
+    PulseStream(const PulseStream&) = delete;
+    PulseStream& operator=(const PulseStream&) = delete;
+
+    // Opens the stream, connecting first, or going on with the connection already made, waiting
+    // `patience` at most. It never starts a server. Unless the stream opens, it says why; only a
+    // connection that has not been answered is kept for the next call.
+    PulseAnswer open(std::chrono::milliseconds patience, QString* reason);
+    // Lets the stream and its connection go; it never waits on the server.
+    void close();
+    bool isOpen() const { return m_open; }
+    // Whether the open stream went away: killed, its output device gone with nowhere to move it,
+    // or its server ended. Another device coming or going is no concern of ours.
+    bool isLost() const;
+
+    struct Connection;
+
+private:
+    QByteArray m_name;
+    Voice& m_voice;
+    std::unique_ptr<Connection> m_connection;
+    bool m_open = false;
+};
+
+} // namespace kz
