@@ -22,6 +22,7 @@
 #include "records/record_lock.h"
 #include "records/records.h"
 #include "editions/program.h"
+#include "fixture/sound_server.h"
 #include "forms/platform.h"
 
 using namespace kz;
@@ -202,6 +203,37 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("niveaux/sol.kzl was not saved")) != letGo, qPrintable(said));
         if (!letGo)
             QVERIFY2(said.contains(QStringLiteral("the value 2 is lost")), qPrintable(said));
+    }
+
+    // The display goes while the sound server hangs: the last try at the held-up save is made,
+    // and the program still ends within the usual time, never held by its sound thread.
+    void displayLostWhileTheSoundServerHangsEndsInTime()
+    {
+        PrivateDisplay display;
+        if (!display.start())
+            QSKIP("Xvfb is needed to take a display away");
+        test::PrivateSoundServer server;
+        QString reason;
+        if (!server.start(&reason))
+            QSKIP(qPrintable(reason));
+        server.hang();
+        QProcessEnvironment environment = offscreen();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        ProgramWithAHeldUpSave program;
+        QVERIFY(program.start(environment));
+        program.letGo();
+        QTest::qWait(300); // real time: the sound thread is waiting on the server by now
+        QElapsedTimer sinceTheEnd;
+        sinceTheEnd.start();
+        display.takeAway();
+        QVERIFY(program.process().waitForFinished(5000));
+        QVERIFY2(sinceTheEnd.elapsed() < 2000, qPrintable(QStringLiteral("the end took %1 ms").arg(sinceTheEnd.elapsed())));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 1);
+        QCOMPARE(program.record(), QByteArray("2\r\n"));
+        server.answer();
     }
 
     // A program started with SIGHUP and SIGINT ignored, as `nohup` starts it, was meant to outlive
