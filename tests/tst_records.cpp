@@ -12,9 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,6 +53,16 @@ enum class Planted { Record, FurtherOn, Folder };
 
 // The game ends that save progress.
 enum class End { Chase, KeySignatures, Symbols, WonDialog };
+
+// What stands in a record's place that is no file at all, and that opening could act on.
+enum class Special { Pipe, Device, Socket };
+
+// Whose folder holds a record another user may let the learner write.
+enum class SharedFolder {
+    Learners,             // the learner's own
+    EveryonesSticky,      // root's, mode 1777: only a file's owner may replace it
+    GroupsOfAThirdUser,   // a third user's, the learner's group may write, not sticky
+};
 
 // Drops every name in play on its first visible picture, which ends a drag game.
 void dropEveryName(test::DragGame& game)
@@ -194,6 +209,60 @@ int accessModeOfOpenFile(const QString& path)
     return -1;
 }
 
+// The user's login name, or "user <number>" where there is none.
+QString loginOf(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("user %1").arg(uid);
+}
+
+// Makes a pipe, a device node (one like /dev/null) or a socket at `path`. Returns whether it did.
+bool makeSpecial(Special kind, const char* path)
+{
+    switch (kind) {
+    case Special::Pipe:
+        return ::mkfifo(path, 0666) == 0;
+    case Special::Device:
+        return ::mknod(path, S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    case Special::Socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    }
+    return false;
+}
+
+// Notes every time anyone opens one file, from the moment it is made.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        m_watching = m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool isWatching() const { return m_watching; }
+    // Whether the file was opened since the watch began; the system notes an open before it
+    // returns to whoever opened.
+    bool wasOpened() const
+    {
+        alignas(inotify_event) char events[4096];
+        return ::read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+};
+
 // Opens the treble level 1 from the real board and plays it to just before its end, 250 points
 // on the counter.
 Form* playTrebleLevelOneAlmostToTheEnd(TestEnv& env)
@@ -214,6 +283,8 @@ Form* playTrebleLevelOneAlmostToTheEnd(TestEnv& env)
 Q_DECLARE_METATYPE(Unreadable)
 Q_DECLARE_METATYPE(End)
 Q_DECLARE_METATYPE(Planted)
+Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(SharedFolder)
 
 class RecordsTest : public QObject {
     Q_OBJECT
@@ -303,8 +374,9 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("folder scores")), qPrintable(said)); // the real cause
     }
 
-    // A save whose bytes did not all reach the disk never takes the record's place: a file-size
-    // limit, which binds root too, stops the write as a full disk does.
+    // A save whose bytes did not all reach the disk never takes the record's place, and the value
+    // it did not keep is named: a file-size limit, which binds root too, stops the write as a full
+    // disk does.
     void writeStoppedShortKeepsTheOldRecordAndSaysSo_data()
     {
         QTest::addColumn<rlim_t>("room"); // bytes a file may hold; the new record takes nine
@@ -332,7 +404,8 @@ private slots:
         QCOMPARE(left, QStringList{QStringLiteral("sol.txt")}); // nothing half-written left behind
         const QString said = child.errorOutput();
         const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
-        QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: ") + cause), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: %1, and the value 1234567 is lost").arg(cause)),
+                 qPrintable(said));
     }
 
     // Records are relative to the working folder, so its name never has to be decoded: a name
@@ -420,6 +493,48 @@ private slots:
         QVERIFY(env.records().writeIfHigher(RecordFile::niveauSolFa, 2));
     }
 
+    // A save makes its record's own folder when it is missing, as a program started in a bare
+    // folder needs, and nothing else: not a missing folder higher up, not one a link leads to; a
+    // read makes nothing.
+    void walkMakesOnlyTheRecordsFolder_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QByteArray>("link");   // what niveaux/sol.kzl points to, if it is a link
+        QTest::addColumn<bool>("save");         // else a read
+        QTest::addColumn<QString>("missing");   // a folder missing before
+        QTest::addColumn<bool>("made");
+        QTest::newRow("the record's folder, at a save") << "niveaux/sol.kzl" << QByteArray() << true << "niveaux" << true;
+        QTest::newRow("the record's folder, at a read") << "niveaux/sol.kzl" << QByteArray() << false << "niveaux" << false;
+        QTest::newRow("a folder above the record's") << "missing/niveaux/sol.kzl" << QByteArray() << true << "missing" << false;
+        QTest::newRow("the folder a link leads to") << "niveaux/sol.kzl" << QByteArray("../store/sol.kzl") << true << "store" << false;
+    }
+    void walkMakesOnlyTheRecordsFolder()
+    {
+        QFETCH(QString, record);
+        QFETCH(QByteArray, link);
+        QFETCH(bool, save);
+        QFETCH(QString, missing);
+        QFETCH(bool, made);
+        TestEnv env(Edition::English, false);
+        QDir().rmdir(missing);
+        if (!link.isEmpty())
+            QCOMPARE(::symlink(link.constData(), RecordFile::niveauSol), 0);
+        CapturedStderr err;
+        if (save)
+            QCOMPARE(env.records().writeIfHigher(record, 2), made);
+        else
+            QCOMPARE(env.records().lire_nombre(record, kDefaultLevel), kDefaultLevel);
+        QCOMPARE(QFileInfo(env.path(missing)).exists(), made);
+        if (made)
+            QCOMPARE(env.readFile(record), QByteArray("2\r\n"));
+        const QString said = err.text();
+        if (save && !made)
+            QVERIFY2(said.contains(QStringLiteral("cannot open the folder ")) && said.contains(QString::fromLocal8Bit(std::strerror(ENOENT))),
+                     qPrintable(said));
+        else
+            QCOMPARE(said, QString());
+    }
+
     // A folder that cannot be created is named, and so is it when a save fails for its lack,
     // rather than a bare "No such file or directory".
     void folderThatCannotBeCreatedIsNamed()
@@ -440,6 +555,7 @@ private slots:
 
     // A record that exists but cannot be read reads as the default without blocking, is reported
     // once, and no later write of the run replaces it: a win must not turn a level 4 into a 2.
+    // The level won then is named with its record, as every value not kept.
     void unreadableRecordIsReportedOnceAndKept_data()
     {
         QTest::addColumn<Unreadable>("kind");
@@ -484,8 +600,11 @@ private slots:
         }));
         QCOMPARE(learner.wait(10s), 0);
         const QStringList lines = linesOf(learner.errorOutput());
-        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.size(), 2);
         QVERIFY2(lines[0].contains(QStringLiteral("cannot read niveaux/sol.kzl")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral("could not save niveaux/sol.kzl: it cannot be read")) &&
+                     lines[1].endsWith(QStringLiteral("and the value 2 is lost")),
+                 qPrintable(lines[1]));
         const QFileInfo after(env.path(file));
         QVERIFY(after.isSymLink() == (kind == Unreadable::LinkLoop));
         QCOMPARE(after.isDir(), kind == Unreadable::Folder);
@@ -506,6 +625,48 @@ private slots:
         QVERIFY(!env.records().writeIfHigher(file, 5));
         QVERIFY(!QFileInfo(env.path(file)).isFile());
         QVERIFY(err.text().contains(QStringLiteral("scores/sol.txt")));
+    }
+
+    // Opening a pipe lets the writer waiting on it through, and opening a device may act on it (a
+    // tape rewinds, a serial line's modem lines change): what stands in a record's place is judged
+    // before it is opened, by a read and by a save, and only a regular file is opened at all.
+    void specialFileAsTheRecordIsNeverOpened_data()
+    {
+        QTest::addColumn<Special>("kind");
+        QTest::newRow("a pipe") << Special::Pipe;
+        QTest::newRow("a device") << Special::Device;
+        QTest::newRow("a socket") << Special::Socket;
+    }
+    void specialFileAsTheRecordIsNeverOpened()
+    {
+        QFETCH(Special, kind);
+        if (kind == Special::Device && ::geteuid() != 0)
+            QSKIP("only root may make a device node; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
+        QVERIFY(makeSpecial(kind, RecordFile::niveauSol));
+        ChildProcess program;
+        QVERIFY(program.start([] {
+            test::DiskCalls watch;
+            if (!watch.start({}, test::DiskCalls::Reads))
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            const bool kept = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel) == kDefaultLevel &&
+                              !records.writeIfHigher(RecordFile::niveauSol, 2) && records.isKept(RecordFile::niveauSol);
+            std::fprintf(stderr, "%s\n", qPrintable(watch.calls().join(QLatin1Char('\n'))));
+            return kept ? 0 : 1;
+        }));
+        QCOMPARE(program.wait(10s), 0);
+        const QString said = program.errorOutput();
+        const QString record = QDir(env.path("niveaux")).canonicalPath() + QStringLiteral("/sol.kzl");
+        QVERIFY2(!linesOf(said).contains(QStringLiteral("open ") + record), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("cannot read niveaux/sol.kzl (not a regular file)")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: it cannot be read (not a regular file), so "
+                                              "it is left as it is for this run, and the value 2 is lost")),
+                 qPrintable(said));
+        struct stat after {};
+        QCOMPARE(::lstat(RecordFile::niveauSol, &after), 0);
+        QVERIFY(!S_ISREG(after.st_mode));
     }
 
     // Progress is written only above what the file holds at the moment of writing; a file with
@@ -774,6 +935,86 @@ private slots:
         }
     }
 
+    // A read trusts the links a save trusts: another user's link in a shared folder, or for root a
+    // learner's, is named with its owner and the record reads as none; what it leads to is never
+    // opened (a pipe's waiting writer is not let through, a learner's private notes do not choose
+    // the levels), and a save there is refused the same way.
+    void readsFollowOnlyLinksTheReaderMayTrust_data()
+    {
+        QTest::addColumn<bool>("pipe");     // the link leads to a pipe where a writer waits, else to notes
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<bool>("byRoot");   // root reads, else the learner
+        QTest::addColumn<bool>("followed");
+        const uid_t learner = test::plainUser().uid;
+        QTest::newRow("another user's link to a pipe") << true << kOtherUser << false << false;
+        QTest::newRow("another user's link to the learner's notes") << false << kOtherUser << false << false;
+        QTest::newRow("a learner's link to root's notes, read by root") << false << learner << true << false;
+        QTest::newRow("the learner's own link") << false << learner << false << true;
+    }
+    void readsFollowOnlyLinksTheReaderMayTrust()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, byRoot);
+        QFETCH(bool, followed);
+        if (::geteuid() != 0)
+            QSKIP("only root can make links of other users; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
+        const PlainUser learner = test::plainUser();
+        QVERIFY(QDir().mkdir(QStringLiteral("store")));
+        const char* target = pipe ? "store/pipe" : "store/notes.txt";
+        const uid_t targetOwner = pipe ? kOtherUser : byRoot ? 0 : learner.uid;
+        if (pipe) {
+            QCOMPARE(::mkfifo(target, 0666), 0);
+        } else {
+            env.writeFile(QString::fromLatin1(target), "42 is the answer\n");
+            QCOMPARE(::chmod(target, 0600), 0);
+        }
+        for (const char* owned : {"store", target})
+            QCOMPARE(::chown(owned, targetOwner, targetOwner), 0);
+        QVERIFY(giveToPlainUser(env));
+        QCOMPARE(::chown("niveaux", 0, 0), 0); // a shared class folder
+        QCOMPARE(::chmod("niveaux", 01777), 0);
+        const QByteArray pointsTo = QByteArray("../") + target;
+        QCOMPARE(::symlink(pointsTo.constData(), RecordFile::niveauSol), 0);
+        QCOMPARE(::lchown(RecordFile::niveauSol, linkOwner, linkOwner), 0);
+        ChildProcess writer; // waits on the pipe for a reader
+        if (pipe)
+            QVERIFY(writer.start([target] { return ::open(target, O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1; }));
+        const OpenWatch opens(env.path(QString::fromLatin1(target)));
+        QVERIFY(opens.isWatching());
+        ChildProcess reader;
+        QVERIFY(reader.start([byRoot] {
+            if (!byRoot && !test::becomePlainUser())
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            const qint32 first = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
+            const qint32 again = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
+            const bool saved = records.writeIfHigher(RecordFile::niveauSol, 2);
+            return first == again && !saved ? first : 100;
+        }));
+        QCOMPARE(reader.wait(10s), followed ? 42 : kDefaultLevel);
+        QCOMPARE(opens.wasOpened(), followed);
+        QVERIFY(!pipe || !writer.hasEnded());
+        QCOMPARE(linkText(RecordFile::niveauSol), pointsTo);
+        const QStringList lines = linesOf(reader.errorOutput());
+        if (followed) {
+            QCOMPARE(lines, QStringList()); // and 2 is not above the 42 read
+            return;
+        }
+        QCOMPARE(lines.size(), 2);
+        const QString refused = QStringLiteral("the link niveaux/sol.kzl is another user's (%1)").arg(loginOf(linkOwner));
+        QVERIFY2(lines[0].contains(QStringLiteral("cannot read niveaux/sol.kzl: ") + refused) &&
+                     lines[0].contains(byRoot ? QStringLiteral("a read run as root follows only root's own links")
+                                              : QStringLiteral("a read follows only the reader's own links and root's")) &&
+                     lines[0].endsWith(QStringLiteral("it counts as no record")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(QStringLiteral("could not save niveaux/sol.kzl: ") + refused) &&
+                     lines[1].endsWith(QStringLiteral("and the value 2 is lost")),
+                 qPrintable(lines[1]));
+    }
+
     // Root, running a learner's program with sudo in the learner's folder, creates nothing where
     // a learner's link leads: not a record, not a lock file, not through a link to nothing.
     void rootCreatesNothingThroughALearnersLink_data()
@@ -839,6 +1080,85 @@ private slots:
         QCOMPARE(env.readFile(QStringLiteral("elsewhere/sol.kzl")), QByteArray("1\r\n"));
     }
 
+    // A link put in the record's place as the save opens the record, after every name on the way
+    // was judged, is not followed: the save names it and its value, and leaves the link and its
+    // target as they are.
+    void linkPutInTheRecordsPlaceAsItIsOpenedIsNotFollowed()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::niveauSol, "1\r\n");
+        QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+        env.writeFile(QStringLiteral("elsewhere/sol.kzl"), "1\r\n");
+        const QString record = QDir(env.path("niveaux")).canonicalPath() + QStringLiteral("/sol.kzl");
+        ChildProcess saver;
+        QVERIFY(saver.start([&record] {
+            test::DiskCalls watch;
+            bool swapped = false;
+            const bool watching = watch.start(
+                [&](const QString& call) {
+                    if (swapped || call != QStringLiteral("open ") + record)
+                        return;
+                    swapped = ::symlink("../elsewhere/sol.kzl", "niveaux/sol.kzl.link") == 0 &&
+                              ::rename("niveaux/sol.kzl.link", RecordFile::niveauSol) == 0;
+                },
+                test::DiskCalls::Reads);
+            if (!watching)
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            return !records.writeIfHigher(RecordFile::niveauSol, 2) && swapped ? 0 : 1;
+        }));
+        QCOMPARE(saver.wait(10s), 0);
+        QCOMPARE(linkText(RecordFile::niveauSol), QByteArray("../elsewhere/sol.kzl"));
+        QCOMPARE(env.readFile(QStringLiteral("elsewhere/sol.kzl")), QByteArray("1\r\n"));
+        QCOMPARE(QDir(QStringLiteral("niveaux")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral(".records.lock"), QStringLiteral("sol.kzl")}));
+        const QString said = saver.errorOutput();
+        QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: a link took the place of niveaux/sol.kzl "
+                                              "during the save; both are left as they are, and the value 2 is lost")),
+                 qPrintable(said));
+    }
+
+    // Root hands over only the folder it made: one that the owner of the folder around it swaps in
+    // between the making and the hand-over, even one of root's own, stays root's.
+    void rootsNewFolderSwappedBeforeItsHandOverStaysRoots()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root may hand a folder to another user");
+        TestEnv env(Edition::English, false);
+        const PlainUser learner = test::plainUser();
+        QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
+        QCOMPARE(::chown(".", learner.uid, learner.gid), 0);
+        // A folder of root's in the learner's folder, as an earlier `sudo` run may leave.
+        QVERIFY(QDir().mkdir(QStringLiteral("roots")));
+        QCOMPARE(::chmod("roots", 0700), 0);
+        env.writeFile(QStringLiteral("roots/private.txt"), "root's\n");
+        const QString made = QDir::current().canonicalPath() + QStringLiteral("/niveaux");
+        ChildProcess saver;
+        QVERIFY(saver.start([&made] {
+            test::DiskCalls watch;
+            bool swapped = false;
+            const bool watching = watch.start(
+                [&](const QString& call) {
+                    if (!swapped && call == QStringLiteral("mkdir ") + made)
+                        swapped = ::renameat2(AT_FDCWD, "niveaux", AT_FDCWD, "roots", RENAME_EXCHANGE) == 0;
+                },
+                test::DiskCalls::MadeFolders);
+            if (!watching)
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            records.writeIfHigher(RecordFile::niveauSol, 2);
+            return swapped ? 0 : 1;
+        }));
+        QCOMPARE(saver.wait(10s), 0);
+        for (const char* roots : {"niveaux", "niveaux/private.txt"}) {
+            const QFileInfo file(env.path(QString::fromLatin1(roots)));
+            QVERIFY2(file.ownerId() == 0 && file.groupId() == 0, roots);
+        }
+        QCOMPARE(modeOf(env.path("niveaux")), 0700);
+    }
+
     // A link pointed elsewhere while the save waited for its folder's lock is followed anew once
     // the lock is held: the value goes where the link leads then, never through the stale path.
     void linkPointedElsewhereMeanwhileIsFollowedAnew()
@@ -868,16 +1188,21 @@ private slots:
         QTest::addColumn<bool>("theirs");  // the record is another user's, not the learner's
         QTest::addColumn<int>("umask");
         QTest::addColumn<QString>("refusal"); // empty when the save is made
-        QTest::addColumn<bool>("sticky");     // the scores folder is a shared sticky one, not the learner's
-        QTest::newRow("read-only") << 0444 << false << 022 << "it is read-only (mode 0444)" << false;
-        QTest::newRow("its owner may not write it") << 0464 << false << 022 << "it may not be written" << false;
-        QTest::newRow("another user's") << 0644 << true << 022 << "it may not be written" << false;
-        QTest::newRow("another user's, shared with all") << 0666 << true << 077 << QString() << false;
+        QTest::addColumn<SharedFolder>("folder"); // the scores folder
+        const SharedFolder own = SharedFolder::Learners;
+        QTest::newRow("read-only") << 0444 << false << 022 << "it is read-only (mode 0444)" << own;
+        QTest::newRow("its owner may not write it") << 0464 << false << 022 << "it may not be written" << own;
+        QTest::newRow("another user's") << 0644 << true << 022 << "it may not be written" << own;
+        QTest::newRow("another user's, shared with all") << 0666 << true << 077 << QString() << own;
         // The system refuses the rename; the save says why before it tries.
         QTest::newRow("another user's, shared with all, in a sticky folder")
-            << 0666 << true << 022 << "it is another user's, in a folder where only a file's owner may replace it" << true;
-        QTest::newRow("shared with the group, umask 077") << 0664 << false << 077 << QString() << false;
-        QTest::newRow("private, umask 0") << 0600 << false << 0 << QString() << false;
+            << 0666 << true << 022 << "it is another user's, in a folder where only a file's owner may replace it"
+            << SharedFolder::EveryonesSticky;
+        // No sticky bit: whoever may write in the folder may replace any file in it.
+        QTest::newRow("another user's, shared with all, in a third user's folder the group may write")
+            << 0666 << true << 022 << QString() << SharedFolder::GroupsOfAThirdUser;
+        QTest::newRow("shared with the group, umask 077") << 0664 << false << 077 << QString() << own;
+        QTest::newRow("private, umask 0") << 0600 << false << 0 << QString() << own;
     }
     void savesAsALearner()
     {
@@ -885,7 +1210,7 @@ private slots:
         QFETCH(bool, theirs);
         QFETCH(int, umask);
         QFETCH(QString, refusal);
-        QFETCH(bool, sticky);
+        QFETCH(SharedFolder, folder);
         if (theirs && ::geteuid() != 0)
             QSKIP("only root can make a record another user's; run the tests as root to try it");
         TestEnv env(Edition::English, false);
@@ -893,10 +1218,13 @@ private slots:
         env.writeFile(RecordFile::scoreNotes, "3\r\n");
         QVERIFY(giveToPlainUser(env, theirs ? QStringList{} : QStringList{record}));
         QCOMPARE(::chmod(QFile::encodeName(record).constData(), mode_t(mode)), 0);
-        if (sticky) {
-            const QByteArray scores = QFile::encodeName(env.path("scores"));
+        const QByteArray scores = QFile::encodeName(env.path("scores"));
+        if (folder == SharedFolder::EveryonesSticky) {
             QCOMPARE(::lchown(scores.constData(), 0, 0), 0);
             QCOMPARE(::chmod(scores.constData(), 01777), 0);
+        } else if (folder == SharedFolder::GroupsOfAThirdUser) {
+            QCOMPARE(::lchown(scores.constData(), kOtherUser, test::plainUser().gid), 0);
+            QCOMPARE(::chmod(scores.constData(), 0775), 0);
         }
         ChildProcess learner;
         QVERIFY(learner.start([umask] {
@@ -994,6 +1322,47 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(QStringLiteral("niveaux/sol.kzl: another program holds its folder's lock; 2 is saved")),
                  qPrintable(lines[0]));
+    }
+
+    // A held-up save is tried again every half second of the program's clock: a try while the
+    // lock is still held, then the next one, half a second later, saves.
+    void heldUpSaveIsTriedAgainEveryHalfSecond()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess other;
+        QVERIFY(holdLock(other, "scores", 1h));
+        CapturedStderr err;
+        QVERIFY(!env.records().writeIfHigher(RecordFile::scoreSol, 7));
+        env.advance(500); // the first try again, still held up
+        other.kill();
+        env.advance(499);
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("3\r\n"));
+        env.advance(1);
+        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("7\r\n"));
+    }
+
+    // A held-up save whose record cannot be read by the time it is tried again is named with its
+    // value then, once: not again as the program ends.
+    void heldUpSaveWhoseRecordBecameUnreadableIsNamed()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        ChildProcess other;
+        QVERIFY(holdLock(other, "scores", 1h));
+        CapturedStderr err;
+        Records& records = env.records();
+        QVERIFY(!records.writeIfHigher(RecordFile::scoreSol, 7));
+        QVERIFY(QFile::remove(env.path(RecordFile::scoreSol)));
+        QCOMPARE(::mkfifo(RecordFile::scoreSol, 0600), 0);
+        other.kill();
+        env.advance(PendingSaves::kRetryInterval.count());
+        records.finishSaves();
+        const QStringList lines = linesOf(err.text());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].contains(QStringLiteral("could not save scores/sol.txt: it cannot be read (not a regular file)")) &&
+                     lines[1].endsWith(QStringLiteral("and the value 7 is lost")),
+                 qPrintable(lines[1]));
     }
 
     // A save held up by another program's lock: the highest value waits and reads as saved; as the

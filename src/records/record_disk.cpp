@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QList>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -80,13 +84,15 @@ std::optional<struct stat> statusOf(int fd)
 }
 
 // What a link says, read from the link itself, so that what is judged and what is followed are
-// one link; nothing when it cannot be read or is too long for a path.
-std::optional<QByteArray> linkText(int link)
+// one link; or errno when it cannot be read, ENAMETOOLONG when it is too long for a path.
+std::variant<QByteArray, int> linkText(int link)
 {
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t length = ::readlinkat(link, "", target.data(), size_t(target.size()));
-    if (length <= 0 || length == target.size())
-        return std::nullopt;
+    if (length < 0)
+        return errno;
+    if (length == 0 || length == target.size())
+        return ENAMETOOLONG;
     target.truncate(length);
     return target;
 }
@@ -99,15 +105,62 @@ void handOver(int folder, int fd)
         (void)::fchown(fd, status->st_uid, status->st_gid);
 }
 
+// A moment as nanoseconds since the epoch.
+qint64 nanoseconds(qint64 seconds, qint64 nanos) { return seconds * 1000000000 + nanos; }
+
+// The system's clock as it stamps a new file; taken before a folder is made.
+qint64 fileClockNow()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(now.tv_sec, now.tv_nsec);
+}
+
+// How much earlier than the moment taken before it a folder made then may seem born, on a
+// filesystem that keeps coarser times than the system's clock.
+constexpr qint64 kStampSlack = 1000000000;
+
+// Whether the folder open as `fd` holds nothing but "." and "..".
+bool isEmptyFolder(int fd)
+{
+    alignas(dirent64) char entries[1024];
+    const ssize_t length = ::getdents64(fd, entries, sizeof entries);
+    if (length < 0)
+        return false;
+    for (ssize_t at = 0; at < length;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            return false;
+        at += entry->d_reclen;
+    }
+    return true;
+}
+
+// Whether the folder open as `fd` is one this program has just made, at `before` or after: ours,
+// born then, with no folder in it (two links) and nothing else either. Whoever may rename names
+// in the folder around it may have put another folder in its place meanwhile, even one of
+// root's: only the folder made is handed over.
+bool isJustMade(int fd, qint64 before)
+{
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+        return false;
+    // Without a birth time, the last change of the folder's own entry says when it came.
+    const statx_timestamp& born = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
+    return S_ISDIR(status.stx_mode) && status.stx_uid == ::geteuid() && status.stx_nlink == 2 &&
+           nanoseconds(born.tv_sec, born.tv_nsec) >= before - kStampSlack && isEmptyFolder(fd);
+}
+
 // The walk from the working folder, one name at a time. The folder reached so far is held open
 // and the next name is looked up in it, never again by a path from the start.
 class Walk {
 public:
-    Walk(const QByteArray& path, bool toRecord) : m_ahead(stepsOf(path)), m_toRecord(toRecord)
+    // `makesFolder`: the walk makes the record's folder when it is missing.
+    Walk(const QByteArray& path, bool toRecord, bool makesFolder) : m_ahead(stepsOf(path)), m_toRecord(toRecord)
     {
         // The record's folder, named by the path itself and not through a link, is made when
         // it is missing, as a program started in a bare folder needs.
-        for (qsizetype i = m_ahead.size() - (toRecord ? 2 : 1); i >= 0; --i) {
+        for (qsizetype i = m_ahead.size() - (toRecord ? 2 : 1); makesFolder && i >= 0; --i) {
             if (!isPassedOver(m_ahead[i].name)) {
                 m_ahead[i].create = m_ahead[i].name != "..";
                 break;
@@ -138,7 +191,7 @@ public:
                 return std::nullopt;
         }
         if (m_toRecord) // the path named no file in its last folder
-            return folderError(m_shown, false, systemErrorText(EISDIR));
+            return folderError(m_shown, false, EISDIR);
         return std::nullopt;
     }
 
@@ -150,9 +203,10 @@ private:
     std::optional<WalkError> startAt(const QByteArray& folder)
     {
         m_shown = folder == "/" ? folder : QByteArray();
-        m_held = Descriptor(::open(folder.constData(), kHeldFolder));
-        if (!m_held.isOpen())
-            return folderError(folder, false, systemErrorText(errno));
+        Descriptor start(::open(folder.constData(), kHeldFolder));
+        if (!start.isOpen())
+            return folderError(folder, false, errno);
+        m_held = std::move(start);
         return std::nullopt;
     }
 
@@ -163,7 +217,7 @@ private:
         const int error = errno;
         const QByteArray shown = stepBack(m_shown);
         if (!parent.isOpen())
-            return folderError(shown, false, systemErrorText(error));
+            return folderError(shown, false, error);
         m_held = std::move(parent);
         m_shown = shown;
         return std::nullopt;
@@ -182,11 +236,11 @@ private:
             }
             if (error == ENOENT && step.create)
                 return create(step);
-            return folderError(shown, step.create, systemErrorText(error));
+            return folderError(shown, step.create, error);
         }
         const std::optional<struct stat> status = statusOf(node.get());
         if (!status)
-            return folderError(shown, step.create, systemErrorText(errno));
+            return folderError(shown, step.create, errno);
         if (S_ISLNK(status->st_mode))
             return follow(node, shown, status->st_uid);
         if (last) {
@@ -194,29 +248,30 @@ private:
             return std::nullopt;
         }
         if (!S_ISDIR(status->st_mode))
-            return folderError(shown, step.create, QStringLiteral("something that is not a folder is in its place"));
+            return folderError(shown, step.create, ENOTDIR, QStringLiteral("something that is not a folder is in its place"));
         m_held = std::move(node);
         m_shown = shown;
         return std::nullopt;
     }
 
     // Makes the missing folder, then walks into it as into any: one that another program makes at
-    // the same moment, or puts a link in the place of, is judged as it is found.
+    // the same moment, or puts a link in the place of, is judged as it is found. Root hands over
+    // only the very folder it made, judged on the descriptor of what it finds there.
     std::optional<WalkError> create(const Step& step)
     {
         const QByteArray shown = joined(m_shown, step.name);
+        const qint64 before = fileClockNow();
         if (::mkdirat(m_held.get(), step.name.constData(), 0777) == 0) {
             if (::geteuid() == 0) {
                 const Descriptor made(::openat(m_held.get(), step.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-                if (made.isOpen())
+                if (made.isOpen() && isJustMade(made.get(), before))
                     handOver(m_held.get(), made.get());
             }
-        } else if (errno != EEXIST) {
-            const int error = errno;
+        } else if (const int error = errno; error != EEXIST) {
             const std::optional<struct stat> here = statusOf(m_held.get());
             if (error == ENOENT && here && here->st_nlink == 0 && m_shown.isEmpty())
-                return folderError(shown, true, QStringLiteral("the working folder is gone (it was deleted while the program ran)"));
-            return folderError(shown, true, systemErrorText(error));
+                return folderError(shown, true, error, QStringLiteral("the working folder is gone (it was deleted while the program ran)"));
+            return folderError(shown, true, error);
         }
         m_ahead.prepend({step.name, false});
         return std::nullopt;
@@ -225,19 +280,24 @@ private:
     std::optional<WalkError> follow(const Descriptor& link, const QByteArray& shown, uid_t owner)
     {
         if (!isTrusted(owner))
-            return WalkError{WalkError::Kind::UntrustedLink, shown, owner, false, {}};
-        const std::optional<QByteArray> target = linkText(link.get());
-        if (++m_links > kMostLinks || !target)
-            return WalkError{WalkError::Kind::LinkLoop, shown, owner, false, {}};
-        m_ahead = stepsOf(*target) + m_ahead;
-        if (target->startsWith('/'))
+            return WalkError{WalkError::Kind::UntrustedLink, shown, owner, false, {}, 0};
+        if (++m_links > kMostLinks)
+            return WalkError{WalkError::Kind::LinkLoop, shown, owner, false, {}, ELOOP};
+        const std::variant<QByteArray, int> target = linkText(link.get());
+        if (const int* error = std::get_if<int>(&target))
+            return WalkError{WalkError::Kind::UnreadableLink, shown, owner, false, {}, *error};
+        const QByteArray& text = std::get<QByteArray>(target);
+        m_ahead = stepsOf(text) + m_ahead;
+        if (text.startsWith('/'))
             return startAt("/");
         return std::nullopt;
     }
 
-    static WalkError folderError(const QByteArray& shown, bool created, const QString& reason)
+    // The system's word `error` on a folder, or, where given, a plainer one of ours.
+    static WalkError folderError(const QByteArray& shown, bool created, int error, const QString& reason = {})
     {
-        return WalkError{WalkError::Kind::Folder, shown.isEmpty() ? QByteArray(".") : shown, 0, created, reason};
+        return WalkError{WalkError::Kind::Folder, shown.isEmpty() ? QByteArray(".") : shown, 0, created,
+                         reason.isEmpty() ? systemErrorText(error) : reason, error};
     }
 
     QList<Step> m_ahead;
@@ -320,7 +380,7 @@ Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
 
 std::variant<Folder, WalkError> Folder::open(const QByteArray& path)
 {
-    Walk walk(path, false);
+    Walk walk(path, false, true);
     if (std::optional<WalkError> error = walk.run())
         return *error;
     return Folder(std::move(walk.held()), walk.shown().isEmpty() ? QByteArray(".") : walk.shown());
@@ -339,23 +399,27 @@ void Folder::giveToOwner(int fd) const { handOver(this->fd(), fd); }
 
 QByteArray Place::shown() const { return folder.shown() == "." ? name : joined(folder.shown(), name); }
 
-std::variant<Place, WalkError> findPlace(const QByteArray& path)
+std::variant<Place, WalkError> findPlace(const QByteArray& path, Walking walking)
 {
-    Walk walk(path, true);
+    Walk walk(path, true, walking == Walking::ToSave);
     if (std::optional<WalkError> error = walk.run())
         return *error;
     return Place{Folder(std::move(walk.held()), walk.shown().isEmpty() ? QByteArray(".") : walk.shown()), walk.name()};
 }
 
-// Non-blocking, so a pipe in a record's place opens at once and is then turned away.
-Opened openByName(const QByteArray& path)
-{
-    return opened(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-}
-
 Opened openAt(const Place& place)
 {
-    return opened(::openat(place.folder.fd(), place.name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat found {};
+    if (::fstatat(place.folder.fd(), place.name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        return ReadError{errno};
+    if (S_ISLNK(found.st_mode))
+        return ReadError{ELOOP};
+    if (!S_ISREG(found.st_mode))
+        return ReadError{kNotARegularFile};
+    // Should a pipe or a device take the file's place after all, the open neither waits on it nor
+    // makes it the program's terminal, and readStart() turns it away.
+    return opened(::openat(place.folder.fd(), place.name.constData(),
+                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
 }
 
 std::variant<Start, ReadError> readStart(const Opened& opened, qsizetype most)
@@ -366,7 +430,7 @@ std::variant<Start, ReadError> readStart(const Opened& opened, qsizetype most)
     const std::optional<struct stat> status = statusOf(file.get());
     if (!status)
         return ReadError{errno};
-    if (!S_ISREG(status->st_mode))
+    if (!S_ISREG(status->st_mode)) // what was judged a regular file was swapped since
         return ReadError{kNotARegularFile};
     Start start{QByteArray(most, Qt::Uninitialized), Owner{status->st_mode, status->st_uid, status->st_gid}};
     qsizetype filled = 0;

@@ -53,15 +53,17 @@ inline constexpr int kNotARegularFile = -1;
 // Why the walk to a record stopped.
 struct WalkError {
     enum class Kind {
-        UntrustedLink, // a link neither the saver's nor root's, or, for root, not root's own
-        LinkLoop,      // more links than the system itself follows, or one that cannot be read
-        Folder,        // a folder on the way is missing or cannot be opened
+        UntrustedLink,  // a link neither the walker's nor root's, or, for root, not root's own
+        LinkLoop,       // more links than the system itself follows
+        UnreadableLink, // a link whose text cannot be read
+        Folder,         // a folder on the way is missing or cannot be opened
     };
     Kind kind = Kind::Folder;
     QByteArray where;     // the link or folder, as the walk named it
     uid_t linkOwner = 0;  // for UntrustedLink
     bool created = false; // for Folder: it was the record's own folder, to be created when missing
     QString reason;       // for Folder: what stood in the way
+    int error = 0;        // for Folder and UnreadableLink: the system's errno, 0 when it gave none
 };
 
 // A folder that holds records, held open, with the name the walk reached it by.
@@ -69,7 +71,7 @@ class Folder {
 public:
     // Walks to the folder `path` from the working folder, creating its last name when missing:
     // the folder, or why it cannot be had. Root hands a folder it creates to the owner of the
-    // folder it stands in.
+    // folder it stands in, once the folder it then finds there proves to be the one it made.
     static std::variant<Folder, WalkError> open(const QByteArray& path);
 
     int fd() const { return m_fd.get(); }
@@ -104,23 +106,27 @@ struct Place {
     QByteArray shown() const;
 };
 
-// Walks the record `path` from the working folder, one name at a time, creating the record's
-// folder when it is missing. A link is followed only when it is the saver's own or root's, and
-// root follows only its own: whoever made a link that is neither may have meant it to turn the
-// save against another file. The folder a link stands in earns it no trust, since its owner may
+// What a walk is for: a save makes the record's folder when it is missing, a read makes nothing.
+enum class Walking { ToSave, ToRead };
+
+// Walks the record `path` from the working folder, one name at a time; a save's walk creates the
+// record's folder (the one the path itself names, never one higher up or behind a link) when it
+// is missing. A link is followed only when it is the walker's own or root's, and root follows
+// only its own: whoever made a link that is neither may have meant it to turn the save or the
+// read against another file. The folder a link stands in earns it no trust, since its owner may
 // be anyone who made the folder first.
-std::variant<Place, WalkError> findPlace(const QByteArray& path);
+std::variant<Place, WalkError> findPlace(const QByteArray& path, Walking walking = Walking::ToSave);
 
 // A record opened for reading, or why it could not be.
 using Opened = std::variant<Descriptor, ReadError>;
 
-// Opens a record by name, following its links, for reading only.
-Opened openByName(const QByteArray& path);
-// Opens the record at `place`, which must still be no link, for reading only; ELOOP when a link
-// took its place since the walk.
+// Opens the record at `place` for reading only, if it is a regular file: what stands there is
+// judged in the folder held before it is opened, so a pipe, a device or a socket is never opened
+// (kNotARegularFile), and the record is opened without following a link (ELOOP when a link took
+// its place since the walk).
 Opened openAt(const Place& place);
-// Reads the start of the opened record, at most `most` bytes; only regular files are read, so
-// a pipe in a record's place never blocks.
+// Reads the start of the opened record, at most `most` bytes; what the descriptor shows to be no
+// regular file is not read (kNotARegularFile).
 std::variant<Start, ReadError> readStart(const Opened& file, qsizetype most);
 
 // Whether the saver may write the record at `place`, by the system's word: nothing, or errno.

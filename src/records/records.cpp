@@ -79,24 +79,55 @@ QString userName(uid_t uid)
     return QStringLiteral("user %1").arg(uid);
 }
 
+// What walks to a record: a save or a read.
+enum class Act { Save, Read };
+
 // Why the walk to a record or a record folder stopped, in a few words.
-QString walkProblem(const recorddisk::WalkError& error)
+QString walkProblem(const recorddisk::WalkError& error, Act act = Act::Save)
 {
     const QString where = QFile::decodeName(error.where);
     switch (error.kind) {
     case recorddisk::WalkError::Kind::UntrustedLink:
-        return QStringLiteral("the link %1 is another user's (%2), and a save %3; the link and what it points to are "
+        return QStringLiteral("the link %1 is another user's (%2), and a %3 %4; the link and what it points to are "
                               "left as they are")
-            .arg(where, userName(error.linkOwner),
+            .arg(where, userName(error.linkOwner), act == Act::Save ? QStringLiteral("save") : QStringLiteral("read"),
                  ::geteuid() == 0 ? QStringLiteral("run as root follows only root's own links")
-                                  : QStringLiteral("follows only the saver's own links and root's"));
+                                  : QStringLiteral("follows only the %1's own links and root's")
+                                        .arg(act == Act::Save ? QStringLiteral("saver") : QStringLiteral("reader")));
     case recorddisk::WalkError::Kind::LinkLoop:
         return QStringLiteral("the link %1: %2").arg(where, systemErrorText(ELOOP));
+    case recorddisk::WalkError::Kind::UnreadableLink:
+        return QStringLiteral("the link %1 cannot be read: %2").arg(where, systemErrorText(error.error));
     case recorddisk::WalkError::Kind::Folder:
         break;
     }
     return QStringLiteral("cannot %1 the folder %2: %3")
         .arg(error.created ? QStringLiteral("create") : QStringLiteral("open"), where, error.reason);
+}
+
+// Whether the walk found no record where a link or a folder should have led, rather than a
+// record it may not read.
+bool isMissing(const recorddisk::WalkError& error)
+{
+    return error.kind == recorddisk::WalkError::Kind::Folder && (error.error == ENOENT || error.error == ENOTDIR);
+}
+
+bool isUnreadableLink(const recorddisk::WalkError& error)
+{
+    return error.kind == recorddisk::WalkError::Kind::LinkLoop || error.kind == recorddisk::WalkError::Kind::UnreadableLink;
+}
+
+// Why a save leaves a record it found unreadable, in this try or earlier in the run.
+QString unreadable(const QString& reason)
+{
+    return QStringLiteral("it cannot be read (%1), so it is left as it is for this run").arg(reason);
+}
+
+// Whether `file` failed to open because a link took the record's place since the walk.
+bool linkTookItsPlace(const recorddisk::Opened& file)
+{
+    const recorddisk::ReadError* error = std::get_if<recorddisk::ReadError>(&file);
+    return error && error->error == ELOOP;
 }
 
 } // namespace
@@ -136,49 +167,90 @@ std::optional<qint32> parseRecord(const QByteArray& bytes)
 
 QByteArray formatRecord(qint64 value) { return QByteArray::number(value) + "\r\n"; }
 
-std::optional<recorddisk::Start> Records::readStart(const QString& path, const recorddisk::Opened& file)
+std::variant<recorddisk::Start, QString> Records::startOf(const QString& path, const recorddisk::Opened& file)
 {
-    if (isKept(path))
-        return std::nullopt;
     const std::variant<recorddisk::Start, recorddisk::ReadError> start = recorddisk::readStart(file, kRecordStartBytes);
     if (const recorddisk::ReadError* error = std::get_if<recorddisk::ReadError>(&start)) {
         if (error->error == ENOENT || error->error == ENOTDIR)
             return recorddisk::Start{}; // missing: nothing to keep
-        keep(path, readErrorText(*error));
-        return std::nullopt;
+        const QString reason = readErrorText(*error);
+        keep(path, reason);
+        return reason;
     }
     return std::get<recorddisk::Start>(start);
 }
 
-void Records::keep(const QString& path, const QString& reason)
-{
-    m_kept.insert(absolute(path));
-    reportProblem(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, reason));
-}
+void Records::keep(const QString& path, const QString& reason) { m_kept.insert(absolute(path), reason); }
 
 bool Records::isKept(const QString& path) const { return m_kept.contains(absolute(path)); }
 
+void Records::tellOnce(const QString& path, const QString& line)
+{
+    if (!m_told.contains(absolute(path))) {
+        m_told.insert(absolute(path));
+        reportProblem(line);
+    }
+}
+
+void Records::refuseRead(const QString& path, const recorddisk::WalkError& error)
+{
+    if (isMissing(error))
+        return;
+    const QString reason = walkProblem(error, Act::Read);
+    if (error.kind == recorddisk::WalkError::Kind::UntrustedLink) {
+        tellOnce(path, QStringLiteral("cannot read %1: %2; it counts as no record").arg(path, reason));
+        return;
+    }
+    keep(path, reason);
+    reportProblem(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, reason));
+}
+
+std::optional<qint32> Records::readRecord(const QString& path)
+{
+    if (isKept(path))
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(path);
+    // A link put in the record's place after the walk is judged by walking again.
+    for (int turn = 0; turn < kLinkTurns; ++turn) {
+        const std::variant<recorddisk::Place, recorddisk::WalkError> found =
+            recorddisk::findPlace(name, recorddisk::Walking::ToRead);
+        if (const recorddisk::WalkError* error = std::get_if<recorddisk::WalkError>(&found)) {
+            refuseRead(path, *error);
+            return std::nullopt;
+        }
+        const recorddisk::Opened file = recorddisk::openAt(std::get<recorddisk::Place>(found));
+        if (linkTookItsPlace(file))
+            continue;
+        const std::variant<recorddisk::Start, QString> start = startOf(path, file);
+        if (const QString* reason = std::get_if<QString>(&start)) {
+            reportProblem(QStringLiteral("cannot read %1 (%2); it is left as it is for this run").arg(path, *reason));
+            return std::nullopt;
+        }
+        return parseRecord(std::get<recorddisk::Start>(start).bytes);
+    }
+    tellOnce(path, QStringLiteral("cannot read %1: a link took its place each time it was opened; it counts as no record")
+                       .arg(path));
+    return std::nullopt;
+}
+
 qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
 {
-    const std::optional<recorddisk::Start> start = readStart(path, recorddisk::openByName(QFile::encodeName(path)));
-    const std::optional<qint32> held = start ? parseRecord(start->bytes) : std::nullopt;
+    const std::optional<qint32> held = readRecord(path);
     const PendingSaves::Save* waiting = m_pending.find(path);
     if (waiting && !keepsItsValue(held, waiting->value, waiting->valid))
         return qint32(waiting->value);
     return held.value_or(defaultValue);
 }
 
-bool Records::ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
-                            const recorddisk::Start& old)
+std::optional<QString> Records::ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
+                                              const recorddisk::Start& old)
 {
-    if (const std::optional<QString> error = recorddisk::replaceWhole(place, formatRecord(value), old.owner)) {
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, *error));
-        return false;
-    }
+    if (std::optional<QString> error = recorddisk::replaceWhole(place, formatRecord(value), old.owner))
+        return error;
     // The record is in its place; only a power cut before the folder reaches the disk undoes it.
     if (const std::optional<QString> error = recorddisk::syncFolder(place.folder))
         reportProblem(QStringLiteral("saved %1, but a power cut may undo it: %2").arg(path, *error));
-    return true;
+    return std::nullopt;
 }
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
@@ -203,8 +275,16 @@ bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid
 
 Records::Outcome Records::save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience)
 {
-    if (isKept(path))
-        return Outcome::Failed;
+    const Tried tried = trySave(path, value, valid, patience);
+    if (tried.outcome == Outcome::Failed)
+        reportProblem(QStringLiteral("could not save %1: %2, and the value %3 is lost").arg(path, tried.why, QString::number(value)));
+    return tried.outcome;
+}
+
+Records::Tried Records::trySave(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience)
+{
+    if (const auto kept = m_kept.constFind(absolute(path)); kept != m_kept.cend())
+        return {Outcome::Failed, unreadable(kept.value())};
     const QByteArray name = QFile::encodeName(path);
     // The lock is that of the folder the name leads to. A link pointed elsewhere before the lock
     // is held is followed anew; once the lock is held, the save goes on in the folder it locked,
@@ -212,8 +292,11 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
     for (int turn = 0; turn < kLinkTurns; ++turn) {
         const std::variant<recorddisk::Place, recorddisk::WalkError> found = recorddisk::findPlace(name);
         if (const recorddisk::WalkError* error = std::get_if<recorddisk::WalkError>(&found)) {
-            refuse(path, *error);
-            return Outcome::Failed;
+            const QString problem = walkProblem(*error);
+            if (!isUnreadableLink(*error))
+                return {Outcome::Failed, problem};
+            keep(path, problem);
+            return {Outcome::Failed, unreadable(problem)};
         }
         const recorddisk::Place& place = std::get<recorddisk::Place>(found);
         RecordLock lock(place.folder);
@@ -221,48 +304,35 @@ Records::Outcome Records::save(const QString& path, qint64 value, RecordRange va
         case RecordLock::State::Held:
             break;
         case RecordLock::State::Busy:
-            return Outcome::Busy;
+            return {Outcome::Busy, {}};
         case RecordLock::State::Failed:
-            reportProblem(QStringLiteral("could not save %1: %2").arg(path, lock.failure()));
-            return Outcome::Failed;
+            return {Outcome::Failed, lock.failure()};
         }
         const std::variant<recorddisk::Place, recorddisk::WalkError> now = recorddisk::findPlace(name);
         if (const recorddisk::Place* again = std::get_if<recorddisk::Place>(&now); again && again->isSame(place))
             return saveLocked(path, place, value, valid);
     }
-    reportProblem(QStringLiteral("could not save %1: the way to it changed each time its folder was locked (a link or "
-                                 "a folder on it was swapped meanwhile); it is left as it is")
-                      .arg(path));
-    return Outcome::Failed;
+    return {Outcome::Failed, QStringLiteral("the way to it changed each time its folder was locked (a link or a folder on "
+                                            "it was swapped meanwhile); it is left as it is")};
 }
 
-void Records::refuse(const QString& path, const recorddisk::WalkError& error)
-{
-    if (error.kind == recorddisk::WalkError::Kind::LinkLoop)
-        keep(path, systemErrorText(ELOOP));
-    else
-        reportProblem(QStringLiteral("could not save %1: %2").arg(path, walkProblem(error)));
-}
-
-Records::Outcome Records::saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid)
+Records::Tried Records::saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid)
 {
     const recorddisk::Opened file = recorddisk::openAt(place);
-    if (const recorddisk::ReadError* error = std::get_if<recorddisk::ReadError>(&file); error && error->error == ELOOP) {
-        reportProblem(QStringLiteral("could not save %1: a link took the place of %2 during the save; both are left as "
-                                     "they are")
-                          .arg(path, QFile::decodeName(place.shown())));
-        return Outcome::Failed;
-    }
-    const std::optional<recorddisk::Start> start = readStart(path, file);
-    if (!start)
-        return Outcome::Failed;
-    if (keepsItsValue(parseRecord(start->bytes), value, valid))
-        return Outcome::NotHigher;
-    if (const std::optional<QString> why = start->owner ? refusal(place, *start->owner) : std::nullopt) {
-        reportProblem(QStringLiteral("could not save %1: %2; it is left as it is").arg(path, *why));
-        return Outcome::Failed;
-    }
-    return ecrire_nombre(path, place, value, *start) ? Outcome::Saved : Outcome::Failed;
+    if (linkTookItsPlace(file))
+        return {Outcome::Failed, QStringLiteral("a link took the place of %1 during the save; both are left as they are")
+                                     .arg(QFile::decodeName(place.shown()))};
+    const std::variant<recorddisk::Start, QString> found = startOf(path, file);
+    if (const QString* reason = std::get_if<QString>(&found))
+        return {Outcome::Failed, unreadable(*reason)};
+    const recorddisk::Start& start = std::get<recorddisk::Start>(found);
+    if (keepsItsValue(parseRecord(start.bytes), value, valid))
+        return {Outcome::NotHigher, {}};
+    if (const std::optional<QString> why = start.owner ? refusal(place, *start.owner) : std::nullopt)
+        return {Outcome::Failed, *why + QStringLiteral("; it is left as it is")};
+    if (const std::optional<QString> error = ecrire_nombre(path, place, value, start))
+        return {Outcome::Failed, *error};
+    return {Outcome::Saved, {}};
 }
 
 void Records::finishSaves() { m_pending.finish(kLockPatience); }

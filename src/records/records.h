@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <chrono>
 #include <optional>
+#include <variant>
 
 #include "records/pending_saves.h"
 #include "records/record_disk.h"
@@ -48,7 +50,8 @@ QByteArray formatRecord(qint64 value);
 
 // The level and best-score files of one working folder, as one program sees them. A record that
 // exists but cannot be read (no permission, a folder, a pipe, a device) is reported once and kept
-// as it is for the rest of the run, so a learner's progress is never written over blindly.
+// as it is for the rest of the run, so a learner's progress is never written over blindly. Every
+// value that a save does not keep is named on standard error with its record.
 class Records {
 public:
     // `clock` drives the saves that wait for another program's lock.
@@ -57,7 +60,9 @@ public:
     Records& operator=(const Records&) = delete;
 
     // Reads a record; a missing, empty, malformed or unreadable file reads as `defaultValue` and is
-    // left as it is. Only regular files are opened, so a pipe never blocks the reader. A save
+    // left as it is. The read walks to the record as a save does and trusts the same links: one
+    // it may not follow is named with its owner, and the record reads as `defaultValue`. Nothing
+    // is created, and only a regular file is opened, never a pipe, a device or a socket. A save
     // still waiting for its lock counts as made, so the learner sees the progress won.
     qint32 lire_nombre(const QString& path, qint32 defaultValue);
 
@@ -67,7 +72,8 @@ public:
     // so two programs never both pass the comparison with what one of them replaces. A file
     // holding no number within `valid` has nothing to keep. A record that is a symbolic link is
     // written at the link's target; one that may not be written is left as it is. A failed save
-    // keeps the old file and is reported on standard error. Waits for the lock only a moment: a
+    // keeps the old file and is reported on standard error with the value it did not keep, as is
+    // a save to a record kept as it is for this run. Waits for the lock only a moment: a
     // save that another program holds up is made later (see finishSaves()). Returns whether the
     // value was written now.
     bool writeIfHigher(const QString& path, qint64 value, RecordRange valid = {});
@@ -88,22 +94,36 @@ public:
 
 private:
     enum class Outcome { Saved, NotHigher, Busy, Failed };
+    // How a try at a save ended, and for a failed one why the value was not kept.
+    struct Tried {
+        Outcome outcome = Outcome::Failed;
+        QString why;
+    };
 
-    // One try at writeIfHigher's save, waiting for the lock at most `patience`.
+    // One try at writeIfHigher's save, waiting for the lock at most `patience`; a failed one is
+    // named on standard error with its value.
     Outcome save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
+    Tried trySave(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
     // The rest of a save once the lock of the record's folder is held.
-    Outcome saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid);
+    Tried saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid);
     // Rewrites a record whole and atomically at `place`, without looking at what it holds: only
     // under the folder's lock, once the record was read. The old file stays whole unless every
-    // byte of the new one reached the disk.
-    bool ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value, const recorddisk::Start& old);
-    // The start of the record `path`, opened as `file`; nothing when it exists but cannot be read.
-    std::optional<recorddisk::Start> readStart(const QString& path, const recorddisk::Opened& file);
-    // Says why the walk to the record `path` stopped.
-    void refuse(const QString& path, const recorddisk::WalkError& error);
+    // byte of the new one reached the disk. Nothing, or why it was not written.
+    std::optional<QString> ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
+                                         const recorddisk::Start& old);
+    // What lire_nombre finds in the file itself; nothing when there is no number to read.
+    std::optional<qint32> readRecord(const QString& path);
+    // Says why a read of `path` found no record, where that is more than a missing file.
+    void refuseRead(const QString& path, const recorddisk::WalkError& error);
+    // The start of the record `path`, opened as `file`, empty when it is missing; or why it cannot
+    // be read, and it is then kept as it is for this run.
+    std::variant<recorddisk::Start, QString> startOf(const QString& path, const recorddisk::Opened& file);
     void keep(const QString& path, const QString& reason);
+    // Says `line` on standard error the first time it comes for `path` in this run.
+    void tellOnce(const QString& path, const QString& line);
 
-    QSet<QString> m_kept; // absolute paths
+    QHash<QString, QString> m_kept; // absolute paths, and why each cannot be read
+    QSet<QString> m_told;           // absolute paths whose refused read was said
     PendingSaves m_pending;
 };
 
