@@ -1,19 +1,26 @@
 BUILD := build
 JOBS := $(shell nproc)
+BUILD_TOOL := cmake --build $(BUILD) -j $(JOBS)
 
-.PHONY: deps build run run-fr test bench sounds clean
+.PHONY: deps configure build run run-fr test bench sounds clean
 
 deps:
 	scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-run: build
+# Everything: both programs, the tests and the benchmarks.
+build: configure
+	$(BUILD_TOOL) -- --no-print-directory
+
+# `run` and `run-fr` build only the program they start.
+run: configure
+	$(BUILD_TOOL) --target Tavorin -- --no-print-directory
 	mkdir -p $(BUILD)/run && cd $(BUILD)/run && ../Tavorin
 
-run-fr: build
+run-fr: configure
+	$(BUILD_TOOL) --target Vardelune -- --no-print-directory
 	mkdir -p $(BUILD)/run && cd $(BUILD)/run && ../Vardelune
 
 test: build

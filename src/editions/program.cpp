@@ -82,6 +82,7 @@ void Program::endNow(int code)
 int runProgram(int argc, char** argv, Edition edition)
 {
     QApplication app(argc, argv);
+    useUtf8CharacterSet();
     app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
     installFonts();

@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
 
 namespace kz {
 
@@ -24,6 +27,22 @@ void retirer_fermer(QWidget* window)
 {
     window->setWindowFlag(Qt::CustomizeWindowHint, true);
     window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+void useUtf8CharacterSet()
+{
+    // Qt 6 hands every 8-bit text to the system as UTF-8, while Xlib encodes a window's legacy
+    // title (WM_NAME) from the C library's character set: with no locale set, or a Latin-1 one,
+    // "Solfège" would reach a window manager that reads only WM_NAME as "SolfÃ¨ge".
+    const char* codeset = nl_langinfo(CODESET);
+    if (qstricmp(codeset, "UTF-8") == 0 || qstricmp(codeset, "utf8") == 0)
+        return;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const QByteArray language(current, qsizetype(std::strcspn(current, ".@")));
+    for (const QByteArray& locale : {language + ".UTF-8", QByteArray("C.UTF-8")}) {
+        if (std::setlocale(LC_CTYPE, locale.constData()))
+            return;
+    }
 }
 
 QString installFonts()

@@ -14,6 +14,11 @@ void centrer_fenetre(QWidget* window);
 // Removes the window's close box; the window then ignores close requests (see Form).
 void retirer_fermer(QWidget* window);
 
+// Makes the C library's character set UTF-8, as Qt 6 takes it to be, keeping the language of the
+// locale; needed after the application object exists, whose start sets the locale from the
+// environment. Call before any window shows.
+void useUtf8CharacterSet();
+
 // Maps the designed text fonts onto installed ones and loads the embedded music font.
 // Returns the music font's family, empty when it could not be loaded.
 QString installFonts();
