@@ -207,7 +207,6 @@ bool giveToPlainUser(TestEnv& env, const QStringList& paths = {})
 // A record of the working folder, its folder held open as a save holds it.
 recorddisk::Place placeOf(const char* record) { return std::get<recorddisk::Place>(recorddisk::findPlace(record)); }
 
-
 // Where a symbolic link points, as it was written.
 QByteArray linkText(const char* link)
 {

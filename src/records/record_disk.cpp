@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QList>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <array>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -333,7 +333,6 @@ public:
     }
 
     int fd() const { return m_fd; }
-    const QByteArray& name() const { return m_name; }
 
     // Writes the file to the disk and closes it: 0, or errno.
     int finish()
