@@ -959,24 +959,35 @@ private slots:
     }
 
     // Two first saves of one record at once: the first record that another save puts in place
-    // while this one writes its own is never replaced; this save compares with it instead.
+    // while this one writes its own is never replaced; this save compares with it instead. So
+    // too where the file system cannot rename without replacing (NFS), and a link takes its place.
+    void firstRecordOfAnotherSaveIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("renamesWithoutReplacing");
+        QTest::newRow("a rename that replaces nothing") << true;
+        QTest::newRow("a file system without one") << false;
+    }
     void firstRecordOfAnotherSaveIsNeverReplaced()
     {
+        QFETCH(bool, renamesWithoutReplacing);
         TestEnv env(Edition::English, false);
         ChildProcess saver;
-        QVERIFY(saver.start([] {
+        QVERIFY(saver.start([renamesWithoutReplacing] {
             test::DiskCalls watch;
             bool otherSaved = false;
             // Just as this save's new file is to take the record's name, another save, unwatched,
             // makes the first record.
-            const bool watching = watch.start([&otherSaved](const QString& call) {
+            const auto other = [&otherSaved](const QString& call) {
                 if (otherSaved || call != QStringLiteral("rename"))
                     return;
                 TestClock clock;
-                Records other(clock);
-                otherSaved = other.writeIfHigher(RecordFile::niveauSol, 9);
-            });
-            if (!watching)
+                Records records(clock);
+                otherSaved = records.writeIfHigher(RecordFile::niveauSol, 9);
+            };
+            const auto refuse = [renamesWithoutReplacing](const QString& call) {
+                return !renamesWithoutReplacing && call == QStringLiteral("rename") ? EINVAL : 0;
+            };
+            if (!watch.start(other, refuse))
                 return 2;
             TestClock clock;
             Records records(clock);
