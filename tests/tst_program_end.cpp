@@ -19,7 +19,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "records/record_lock.h"
 #include "records/records.h"
 #include "editions/program.h"
 #include "fixture/sound_server.h"
@@ -87,7 +86,7 @@ private:
 
 // The program as a process of its own, in a working folder of its own, with a level won whose
 // save waits: this test stands in for the other program stuck in a save, holding the level
-// folder's lock until it lets go.
+// record's lock until it lets go.
 class ProgramWithAHeldUpSave {
 public:
     ~ProgramWithAHeldUpSave() { letGo(); }
@@ -104,8 +103,7 @@ public:
         if (!level.open(QIODevice::WriteOnly) || level.write("1\r\n") != 3)
             return false;
         level.close();
-        const QByteArray lockPath = QFile::encodeName(working.filePath(QStringLiteral("niveaux/")) + RecordLock::fileName);
-        m_lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_lock = ::open(QFile::encodeName(level.fileName()).constData(), O_RDWR | O_CLOEXEC);
         if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0)
             return false;
         m_process.setProcessEnvironment(environment);

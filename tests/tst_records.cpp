@@ -131,18 +131,17 @@ Ending winFirstLevel(const QByteArray& behind)
     return {"2\r\n", game.env.readFile(RecordFile::niveauSol), won && heardNewBest(game.env)};
 }
 
-// Another program holding a record folder's lock, as `flock <folder>/.records.lock sleep` does,
-// for `hold` or until it is killed; `thenDo`, if given, runs before it lets go and gives its exit
-// status. Returns once it holds the lock.
-bool holdLock(ChildProcess& holder, const char* folder, std::chrono::milliseconds hold,
+// Another program holding a record's lock, as `flock <record> sleep` does, for `hold` or until it
+// is killed; `thenDo`, if given, runs before it lets go and gives its exit status. Returns once it
+// holds the lock.
+bool holdLock(ChildProcess& holder, const char* record, std::chrono::milliseconds hold,
               const std::function<bool()>& thenDo = {})
 {
     int holding[2];
     if (::pipe(holding) != 0)
         return false;
-    const QByteArray lock = QByteArray(folder) + '/' + RecordLock::fileName;
     const bool started = holder.start([&] {
-        const int fd = ::open(lock.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::open(record, O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(holding[1], "!", 1) != 1)
             return 1;
         std::this_thread::sleep_for(hold);
@@ -158,7 +157,55 @@ bool holdLock(ChildProcess& holder, const char* folder, std::chrono::millisecond
 // A user who is neither the learner nor root.
 constexpr uid_t kOtherUser = 65533;
 
+// The names in the folder `folder` but "." and "..".
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 QStringList linesOf(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+// Starts another user, neither the learner nor root, doing all it may in the shared folder
+// `folder` to the files a save uses, until it is killed: it removes every file there that is not
+// its own and swaps each with one of its own, swaps a lock file of its own, `.records.lock`, with
+// another, and takes for a moment the name a save of `notes.txt` could foresee for its new file.
+// Returns once it is at work.
+bool startMeddling(ChildProcess& other, const char* folder)
+{
+    int started[2];
+    if (::pipe(started) != 0)
+        return false;
+    const bool forked = other.start([&] {
+        const int at = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (!test::becomeUser({kOtherUser, kOtherUser}) || at < 0)
+            return 2;
+        for (const char* own : {"theirs", "theirs.spare", ".records.lock"}) {
+            const int fd = ::openat(at, own, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 || ::fchmod(fd, 0666) != 0 || ::close(fd) != 0)
+                return 3;
+        }
+        if (::write(started[1], "!", 1) != 1)
+            return 4;
+        for (;;) {
+            for (const QString& name : namesIn(QString::fromLatin1(folder))) {
+                const QByteArray file = QFile::encodeName(name);
+                struct stat status {};
+                if (::fstatat(at, file.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || status.st_uid == kOtherUser)
+                    continue;
+                ::unlinkat(at, file.constData(), 0);
+                ::renameat2(at, "theirs", at, file.constData(), RENAME_EXCHANGE);
+            }
+            ::renameat2(at, ".records.lock", at, "theirs", RENAME_EXCHANGE);
+            if (::renameat2(at, "theirs.spare", at, "notes.txt.new", RENAME_NOREPLACE) == 0)
+                ::renameat2(at, "notes.txt.new", at, "theirs.spare", RENAME_NOREPLACE);
+        }
+    });
+    ::close(started[1]);
+    char told = 0;
+    const bool meddling = forked && ::read(started[0], &told, 1) == 1;
+    ::close(started[0]);
+    return meddling;
+}
 
 // Gives the working folder, its record folders and `paths` in it to the plain user, so that a
 // child running as that user saves in a folder of its own. Returns whether all were given.
@@ -172,11 +219,8 @@ bool giveToPlainUser(TestEnv& env, const QStringList& paths = {})
     return true;
 }
 
-// A record folder of the working folder, held open as a save holds it.
-recorddisk::Folder heldFolder(const char* name)
-{
-    return std::get<recorddisk::Folder>(recorddisk::Folder::open(name));
-}
+// A record of the working folder, its folder held open as a save holds it.
+recorddisk::Place placeOf(const char* record) { return std::get<recorddisk::Place>(recorddisk::findPlace(record)); }
 
 // Where a symbolic link points, as it was written.
 QByteArray linkText(const char* link)
@@ -262,6 +306,23 @@ private:
     int m_fd;
     bool m_watching = false;
 };
+
+// How this process has `path` locked with flock: "WRITE" (exclusive), "READ" (shared), or empty.
+QByteArray lockKindOf(const QString& path)
+{
+    struct stat file {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !locks.open(QIODevice::ReadOnly))
+        return {};
+    // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:123456 0 EOF"
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[4].toLong() == ::getpid() &&
+            fields[5].endsWith(':' + QByteArray::number(quint64(file.st_ino))))
+            return fields[3];
+    }
+    return {};
+}
 
 // Opens the treble level 1 from the real board and plays it to just before its end, 250 points
 // on the counter.
@@ -432,17 +493,41 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(saved), {})), QByteArray("4\r\n"));
     }
 
-    // Two programs saving one record at once, each going up: a watcher never sees the record go
-    // down or empty, it ends at the highest value saved, and the folder both create at once is
-    // no failure.
+    // Two programs of one learner saving one record at once, each going up: a watcher never sees
+    // the record go down, empty or torn, no save fails, and it ends at the highest value saved.
+    // Both find no record folder, or no record, and make it at once. In a shared folder of mode
+    // 1777 another user meanwhile does all it may to the files a save uses: removes and swaps
+    // every file there with its own, swaps a lock file of its own and takes the names a save could
+    // foresee for a moment.
+    void racingProgramsNeverLowerARecord_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<int>("highest"); // each program saves 1 to it
+        QTest::newRow("the learner's own folder") << false << 300;
+        QTest::newRow("a shared folder, another user at work in it") << true << 500;
+    }
     void racingProgramsNeverLowerARecord()
     {
+        QFETCH(bool, shared);
+        QFETCH(int, highest);
+        if (shared && ::geteuid() != 0)
+            QSKIP("only root can run programs as the learner and as another user; run the tests as root to try it");
         TestEnv env(Edition::English, false);
-        QVERIFY(QDir().rmdir(QStringLiteral("scores")));
-        constexpr int highest = 300;
+        ChildProcess other;
+        if (shared) {
+            QVERIFY(giveToPlainUser(env));
+            QCOMPARE(::chmod(".", 0755), 0);
+            QCOMPARE(::lchown("scores", 0, 0), 0);
+            QCOMPARE(::chmod("scores", 01777), 0);
+            QVERIFY(startMeddling(other, "scores"));
+        } else {
+            QVERIFY(QDir().rmdir(QStringLiteral("scores")));
+        }
         ChildProcess writers[2];
         for (ChildProcess& writer : writers) {
-            QVERIFY(writer.start([] {
+            QVERIFY(writer.start([highest, shared] {
+                if (shared && !test::becomePlainUser())
+                    return 2;
                 TestClock clock;
                 Records records(clock);
                 for (int value = 1; value <= highest; ++value)
@@ -460,7 +545,11 @@ private slots:
             const qint32 seen = watcher.lire_nombre(RecordFile::scoreNotes, 0);
             drops += seen < highestSeen;
             highestSeen = std::max(highestSeen, seen);
+            for (ChildProcess& writer : writers)
+                writer.errorOutput(); // so that no writer waits on a full pipe
         }
+        QVERIFY(!shared || !other.hasEnded()); // it meddled all along
+        other.kill();
         // A save held up by the other writer's run of saves is made later, and says so; none fails.
         const QRegularExpression heldUp(QStringLiteral("^.*is saved as soon as it lets go\n"), QRegularExpression::MultilineOption);
         for (ChildProcess& writer : writers) {
@@ -469,14 +558,17 @@ private slots:
         }
         QCOMPARE(drops, 0);
         QCOMPARE(env.readFile(RecordFile::scoreNotes), formatRecord(highest));
+        if (shared)
+            QCOMPARE(QFileInfo(env.path(RecordFile::scoreNotes)).ownerId(), test::plainUser().uid);
     }
 
-    // A program killed while it holds a record folder's lock never blocks the next save.
+    // A program killed while it holds a record's lock never blocks the next save.
     void killedHolderNeverBlocksTheNextSave()
     {
         TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
         ChildProcess holder;
-        QVERIFY(holdLock(holder, "scores", 1h));
+        QVERIFY(holdLock(holder, RecordFile::scoreSol, 1h));
         holder.kill();
         QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5)); // a lock still held would hold it up
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
@@ -745,73 +837,62 @@ private slots:
         QCOMPARE(ending.after, kept ? behind : ending.ours);
     }
 
-    // On NFS a flock is taken as a lock on the whole file, which is exclusive only through a file
-    // open for writing: the lock is held so, whether this program made the lock file or not.
-    void lockIsHeldThroughAFileOpenForWriting_data()
+    // The record is its own lock. Whoever may save it opens it for writing and locks it so,
+    // keeping every other save out, as NFS allows only through a file open for writing. A record
+    // the saver may only read is opened and locked for reading, as NFS allows, and is never
+    // replaced: the save says why, not that the lock failed.
+    void recordIsLockedThroughItselfOpenForWritingWherePermitted_data()
     {
-        QTest::addColumn<bool>("there"); // the lock file is there before
-        QTest::newRow("a new lock file") << false;
-        QTest::newRow("a lock file already there") << true;
+        QTest::addColumn<bool>("theirs"); // root's, else the learner's
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("access"); // how the save opens it
+        QTest::addColumn<QString>("refusal"); // empty when the save is made
+        QTest::newRow("the learner's own") << false << 0600 << O_RDWR << QString();
+        QTest::newRow("the learner's group's") << true << 0664 << O_RDWR << QString();
+        QTest::newRow("everyone's") << true << 0666 << O_RDWR << QString();
+        QTest::newRow("read-only") << false << 0444 << O_RDONLY << "it is read-only (mode 0444)";
+        QTest::newRow("another user's") << true << 0644 << O_RDONLY << "it may not be written";
     }
-    void lockIsHeldThroughAFileOpenForWriting()
+    void recordIsLockedThroughItselfOpenForWritingWherePermitted()
     {
-        QFETCH(bool, there);
+        QFETCH(bool, theirs);
+        QFETCH(int, mode);
+        QFETCH(int, access);
+        QFETCH(QString, refusal);
+        if (theirs && ::geteuid() != 0)
+            QSKIP("only root can make a record another user's; run the tests as root to try it");
         TestEnv env(Edition::English, false);
-        if (there)
-            env.writeFile(QStringLiteral("scores/.records.lock"), {});
-        const recorddisk::Folder scores = heldFolder("scores");
-        RecordLock lock(scores);
-        QCOMPARE(lock.acquire(0ms), RecordLock::State::Held);
-        QCOMPARE(accessModeOfOpenFile(env.path("scores/.records.lock")), O_RDWR);
-    }
-
-    // A lock file the saver may only read, as one another user made, still keeps saves apart.
-    void lockFileThatMayOnlyBeReadStillKeepsSavesApart()
-    {
-        TestEnv env(Edition::English, false);
-        env.writeFile(QStringLiteral("scores/.records.lock"), {});
-        QCOMPARE(::chmod(QFile::encodeName(env.path("scores/.records.lock")).constData(), 0444), 0);
-        QVERIFY(giveToPlainUser(env, {env.path("scores/.records.lock")}));
+        const QString record = env.path(RecordFile::scoreSol);
+        const QByteArray recordName = QFile::encodeName(record);
+        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        QVERIFY(giveToPlainUser(env, theirs ? QStringList{} : QStringList{record}));
+        if (theirs)
+            QCOMPARE(::chown(recordName.constData(), 0, test::plainUser().gid), 0);
+        QCOMPARE(::chmod(recordName.constData(), mode_t(mode)), 0);
         ChildProcess learner;
-        QVERIFY(learner.start([] {
+        QVERIFY(learner.start([&] {
             if (!test::becomePlainUser())
                 return 2;
-            const recorddisk::Folder scores = heldFolder("scores");
-            RecordLock first(scores);
-            RecordLock second(scores);
-            if (first.acquire(0ms) != RecordLock::State::Held || second.acquire(0ms) != RecordLock::State::Busy)
-                return 1;
-            first.release();
+            const recorddisk::Place place = placeOf(RecordFile::scoreSol);
+            RecordLock lock(place);
+            RecordLock second(place);
+            const RecordLock::State others = access == O_RDWR ? RecordLock::State::Busy : RecordLock::State::Held;
+            if (lock.acquire(0ms) != RecordLock::State::Held || accessModeOfOpenFile(record) != access ||
+                lockKindOf(record) != (access == O_RDWR ? "WRITE" : "READ") || second.acquire(0ms) != others)
+                return 3;
+            lock.release();
+            second.release();
             TestClock clock;
             Records records(clock);
-            return records.writeIfHigher(RecordFile::scoreSol, 5) ? 0 : 1;
+            return records.writeIfHigher(RecordFile::scoreSol, 5) == refusal.isEmpty() ? 0 : 1;
         }));
         QCOMPARE(learner.wait(10s), 0);
-        QCOMPARE(learner.errorOutput(), QString());
-        QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
-    }
-
-    // Whoever may save in a folder may open its lock for writing too, whatever the umask of the
-    // program that made the lock: on NFS the others could not lock through it otherwise.
-    void newLockFileOpensToWhoeverMaySaveInTheFolder_data()
-    {
-        QTest::addColumn<int>("folder");
-        QTest::addColumn<int>("lock");
-        QTest::newRow("the learner's own") << 0700 << 0600;
-        QTest::newRow("others may read") << 0755 << 0644;
-        QTest::newRow("a group's") << 02775 << 0664;
-        QTest::newRow("everyone's") << 01777 << 0666;
-    }
-    void newLockFileOpensToWhoeverMaySaveInTheFolder()
-    {
-        QFETCH(int, folder);
-        QFETCH(int, lock);
-        TestEnv env(Edition::English, false);
-        QCOMPARE(::chmod("scores", mode_t(folder)), 0);
-        const mode_t umask = ::umask(077);
-        const auto restore = qScopeGuard([umask] { ::umask(umask); });
-        QVERIFY(env.records().writeIfHigher(RecordFile::scoreSol, 5));
-        QCOMPARE(modeOf(env.path("scores/.records.lock")), lock);
+        const QString said = learner.errorOutput();
+        if (refusal.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(QStringLiteral("could not save scores/sol.txt: ") + refusal), qPrintable(said));
+        QCOMPARE(env.readFile(RecordFile::scoreSol), refusal.isEmpty() ? QByteArray("5\r\n") : QByteArray("3\r\n"));
     }
 
     // A record that is a symbolic link is saved at the link's target, under the lock of the
@@ -841,9 +922,8 @@ private slots:
         QCOMPARE(err.text(), QString());
         QCOMPARE(linkText(RecordFile::scoreNotes), link);
         QCOMPARE(env.readFile(QStringLiteral("store/notes.txt")), QByteArray("200\r\n"));
-        QVERIFY(env.fileExists(QStringLiteral("store/.records.lock")));
-        QCOMPARE(QDir(QStringLiteral("scores")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("notes.txt")});
+        QCOMPARE(namesIn(QStringLiteral("store")), (QStringList{QStringLiteral("link.txt"), QStringLiteral("notes.txt")}));
+        QCOMPARE(namesIn(QStringLiteral("scores")), QStringList{QStringLiteral("notes.txt")});
         QCOMPARE(env.records().lire_nombre(RecordFile::scoreNotes, 0), 200);
     }
 
@@ -1080,16 +1160,20 @@ private slots:
         QCOMPARE(env.readFile(QStringLiteral("elsewhere/sol.kzl")), QByteArray("1\r\n"));
     }
 
-    // A link put in the record's place as the save opens the record, after every name on the way
-    // was judged, is not followed: the save names it and its value, and leaves the link and its
-    // target as they are.
+    // A link of another user's put in the record's place just as the save opens the record, once
+    // every name on the way was judged, is not followed: what it points to is never opened, and
+    // the save names the link and its value, and leaves both as they are.
     void linkPutInTheRecordsPlaceAsItIsOpenedIsNotFollowed()
     {
+        if (::geteuid() != 0)
+            QSKIP("only root can make links of other users; run the tests as root to try it");
         TestEnv env(Edition::English, false);
         env.writeFile(RecordFile::niveauSol, "1\r\n");
         QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
         env.writeFile(QStringLiteral("elsewhere/sol.kzl"), "1\r\n");
         const QString record = QDir(env.path("niveaux")).canonicalPath() + QStringLiteral("/sol.kzl");
+        const OpenWatch opens(env.path("elsewhere/sol.kzl"));
+        QVERIFY(opens.isWatching());
         ChildProcess saver;
         QVERIFY(saver.start([&record] {
             test::DiskCalls watch;
@@ -1099,6 +1183,7 @@ private slots:
                     if (swapped || call != QStringLiteral("open ") + record)
                         return;
                     swapped = ::symlink("../elsewhere/sol.kzl", "niveaux/sol.kzl.link") == 0 &&
+                              ::lchown("niveaux/sol.kzl.link", kOtherUser, kOtherUser) == 0 &&
                               ::rename("niveaux/sol.kzl.link", RecordFile::niveauSol) == 0;
                 },
                 test::DiskCalls::Reads);
@@ -1109,13 +1194,14 @@ private slots:
             return !records.writeIfHigher(RecordFile::niveauSol, 2) && swapped ? 0 : 1;
         }));
         QCOMPARE(saver.wait(10s), 0);
+        QVERIFY(!opens.wasOpened());
         QCOMPARE(linkText(RecordFile::niveauSol), QByteArray("../elsewhere/sol.kzl"));
         QCOMPARE(env.readFile(QStringLiteral("elsewhere/sol.kzl")), QByteArray("1\r\n"));
-        QCOMPARE(QDir(QStringLiteral("niveaux")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral(".records.lock"), QStringLiteral("sol.kzl")}));
+        QCOMPARE(namesIn(env.path("niveaux")), QStringList{QStringLiteral("sol.kzl")});
         const QString said = saver.errorOutput();
-        QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: a link took the place of niveaux/sol.kzl "
-                                              "during the save; both are left as they are, and the value 2 is lost")),
+        QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: the link niveaux/sol.kzl is another "
+                                                "user's")) &&
+                     said.contains(QStringLiteral("and the value 2 is lost")),
                  qPrintable(said));
     }
 
@@ -1159,7 +1245,7 @@ private slots:
         QCOMPARE(modeOf(env.path("niveaux")), 0700);
     }
 
-    // A link pointed elsewhere while the save waited for its folder's lock is followed anew once
+    // A link pointed elsewhere while the save waited for its record's lock is followed anew once
     // the lock is held: the value goes where the link leads then, never through the stale path.
     void linkPointedElsewhereMeanwhileIsFollowedAnew()
     {
@@ -1168,8 +1254,8 @@ private slots:
         env.writeFile(QStringLiteral("old/sol.kzl"), "1\r\n");
         env.writeFile(QStringLiteral("new/sol.kzl"), "1\r\n");
         QCOMPARE(::symlink("../old/sol.kzl", RecordFile::niveauSol), 0);
-        ChildProcess other; // holds the old folder's lock, points the link at the new one, lets go
-        QVERIFY(holdLock(other, "old", 60ms, [] {
+        ChildProcess other; // holds the old record's lock, points the link at the new one, lets go
+        QVERIFY(holdLock(other, "old/sol.kzl", 60ms, [] {
             return ::symlink("../new/sol.kzl", "niveaux/sol.kzl.moved") == 0 &&
                    ::rename("niveaux/sol.kzl.moved", RecordFile::niveauSol) == 0;
         }));
@@ -1177,6 +1263,66 @@ private slots:
         QCOMPARE(other.wait(10s), 0);
         QCOMPARE(env.readFile(QStringLiteral("new/sol.kzl")), QByteArray("2\r\n"));
         QCOMPARE(env.readFile(QStringLiteral("old/sol.kzl")), QByteArray("1\r\n"));
+    }
+
+    // A save that waited for a record's lock while the holder replaced the record locks the new
+    // record and compares with it: the higher value the holder put there is never written over.
+    void recordReplacedWhileTheSaveWaitedIsLockedAnew()
+    {
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::niveauSol, "1\r\n");
+        ChildProcess other; // holds the record's lock, puts a record of 9 in its place, lets go
+        QVERIFY(holdLock(other, RecordFile::niveauSol, 60ms, [] {
+            const int fd = ::open("niveaux/sol.kzl.other", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, "9\r\n", 3) == 3 && ::close(fd) == 0;
+            return written && ::rename("niveaux/sol.kzl.other", RecordFile::niveauSol) == 0;
+        }));
+        CapturedStderr err;
+        QVERIFY(!env.records().writeIfHigher(RecordFile::niveauSol, 5));
+        QCOMPARE(other.wait(10s), 0);
+        QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("9\r\n"));
+        QCOMPARE(err.text(), QString());
+    }
+
+    // Two first saves of one record at once: the first record that another save puts in place
+    // while this one writes its own is never replaced; this save compares with it instead. So
+    // too where the file system cannot rename without replacing (NFS), and a link takes its place.
+    void firstRecordOfAnotherSaveIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("renamesWithoutReplacing");
+        QTest::newRow("a rename that replaces nothing") << true;
+        QTest::newRow("a file system without one") << false;
+    }
+    void firstRecordOfAnotherSaveIsNeverReplaced()
+    {
+        QFETCH(bool, renamesWithoutReplacing);
+        TestEnv env(Edition::English, false);
+        ChildProcess saver;
+        QVERIFY(saver.start([renamesWithoutReplacing] {
+            test::DiskCalls watch;
+            bool otherSaved = false;
+            // Just as this save's new file is to take the record's name, another save, unwatched,
+            // makes the first record.
+            const auto other = [&otherSaved](const QString& call) {
+                if (otherSaved || call != QStringLiteral("rename"))
+                    return;
+                TestClock clock;
+                Records records(clock);
+                otherSaved = records.writeIfHigher(RecordFile::niveauSol, 9);
+            };
+            const auto refuse = [renamesWithoutReplacing](const QString& call) {
+                return !renamesWithoutReplacing && call == QStringLiteral("rename") ? EINVAL : 0;
+            };
+            if (!watch.start(other, test::DiskCalls::kPuttingOnDisk, refuse))
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            return !records.writeIfHigher(RecordFile::niveauSol, 5) && otherSaved ? 0 : 1;
+        }));
+        QCOMPARE(saver.wait(10s), 0);
+        QCOMPARE(saver.errorOutput(), QString());
+        QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("9\r\n"));
+        QCOMPARE(namesIn(env.path("niveaux")), QStringList{QStringLiteral("sol.kzl")});
     }
 
     // Saved as a learner saves, whom file modes bind: a record the learner may not write is left
@@ -1264,8 +1410,9 @@ private slots:
     }
 
     // What root makes in a learner's folder, as the learner's program run with sudo does, is the
-    // learner's: the record folders, a first record and the lock file. A lock file the learner
-    // could only read would make every later save of theirs fail on NFS.
+    // learner's: the record folders and a first record, which is its own lock. A record the
+    // learner could only read would make every later save of theirs fail on NFS, where it is
+    // locked through the record open for writing.
     void whatRootMakesInALearnersFolderIsTheLearners()
     {
         if (::geteuid() != 0)
@@ -1276,15 +1423,16 @@ private slots:
         QCOMPARE(::chown(".", learner.uid, learner.gid), 0);
         QVERIFY(env.records().ensureFolders());
         QVERIFY(env.records().writeIfHigher(RecordFile::scoreNotes, 200));
-        for (const char* made : {"scores", "scores/notes.txt", "scores/.records.lock"}) {
+        for (const char* made : {"scores", "scores/notes.txt"}) {
             const QFileInfo file(env.path(QString::fromLatin1(made)));
             QVERIFY2(file.ownerId() == learner.uid && file.groupId() == learner.gid, made);
         }
+        QCOMPARE(namesIn(QStringLiteral("scores")), QStringList{QStringLiteral("notes.txt")});
         ChildProcess later;
         QVERIFY(later.start([] {
             if (!test::becomePlainUser())
                 return 2;
-            const int lock = ::open("scores/.records.lock", O_RDWR | O_CLOEXEC);
+            const int lock = ::open(RecordFile::scoreNotes, O_RDWR | O_CLOEXEC);
             TestClock clock;
             Records records(clock);
             return lock >= 0 && records.writeIfHigher(RecordFile::scoreNotes, 300) ? 0 : 1;
@@ -1301,7 +1449,7 @@ private slots:
         TestEnv env(Edition::English);
         env.writeFile(RecordFile::niveauSol, "1\r\n");
         ChildProcess stuck;
-        QVERIFY(holdLock(stuck, "niveaux", 2s));
+        QVERIFY(holdLock(stuck, RecordFile::niveauSol, 2s));
         Form* board = playTrebleLevelOneAlmostToTheEnd(env);
         CapturedStderr err;
         QElapsedTimer took;
@@ -1320,7 +1468,7 @@ private slots:
         QCOMPARE(env.readFile(RecordFile::niveauSol), QByteArray("2\r\n"));
         const QStringList lines = linesOf(err.text());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(QStringLiteral("niveaux/sol.kzl: another program holds its folder's lock; 2 is saved")),
+        QVERIFY2(lines[0].contains(QStringLiteral("niveaux/sol.kzl: another program holds its lock; 2 is saved")),
                  qPrintable(lines[0]));
     }
 
@@ -1331,7 +1479,7 @@ private slots:
         TestEnv env(Edition::English, false);
         env.writeFile(RecordFile::scoreSol, "3\r\n");
         ChildProcess other;
-        QVERIFY(holdLock(other, "scores", 1h));
+        QVERIFY(holdLock(other, RecordFile::scoreSol, 1h));
         CapturedStderr err;
         QVERIFY(!env.records().writeIfHigher(RecordFile::scoreSol, 7));
         env.advance(500); // the first try again, still held up
@@ -1349,7 +1497,7 @@ private slots:
         TestEnv env(Edition::English, false);
         env.writeFile(RecordFile::scoreSol, "3\r\n");
         ChildProcess other;
-        QVERIFY(holdLock(other, "scores", 1h));
+        QVERIFY(holdLock(other, RecordFile::scoreSol, 1h));
         CapturedStderr err;
         Records& records = env.records();
         QVERIFY(!records.writeIfHigher(RecordFile::scoreSol, 7));
@@ -1386,7 +1534,7 @@ private slots:
         TestEnv env(Edition::English, false);
         env.writeFile(RecordFile::scoreSol, "3\r\n");
         ChildProcess other;
-        QVERIFY(holdLock(other, "scores", 1h));
+        QVERIFY(holdLock(other, RecordFile::scoreSol, 1h));
         CapturedStderr err;
         Records& records = env.records();
         QVERIFY(!records.writeIfHigher(RecordFile::scoreSol, 7));
@@ -1408,12 +1556,21 @@ private slots:
                      qPrintable(lines[2]));
     }
 
-    // A power cut after a save leaves the new record or the old one: the new file reaches the disk
-    // before it takes the record's place, and the folder, which holds that change, after.
+    // A power cut after a save leaves the new record or the old one: the new file, of this save's
+    // own, reaches the disk before it takes the record's place, and the folder, which holds that
+    // change, after. A first record is made the same way.
+    void savedRecordReachesTheDiskBeforeAndAfterItsRename_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // none for a first record
+        QTest::newRow("a record there") << QByteArray("3\r\n");
+        QTest::newRow("a first record") << QByteArray();
+    }
     void savedRecordReachesTheDiskBeforeAndAfterItsRename()
     {
+        QFETCH(QByteArray, before);
         TestEnv env(Edition::English, false);
-        env.writeFile(RecordFile::scoreSol, "3\r\n");
+        if (!before.isNull())
+            env.writeFile(RecordFile::scoreSol, before);
         ChildProcess saver;
         QVERIFY(saver.start([] {
             test::DiskCalls watch;
@@ -1428,20 +1585,26 @@ private slots:
         }));
         QCOMPARE(saver.wait(10s), 0);
         const QString folder = QDir(env.path("scores")).canonicalPath();
-        QCOMPARE(linesOf(saver.errorOutput()),
-                 (QStringList{QStringLiteral("create ") + folder + QStringLiteral("/sol.txt.new"),
-                              QStringLiteral("fsync ") + folder + QStringLiteral("/sol.txt.new"), QStringLiteral("rename"),
-                              QStringLiteral("fsync ") + folder}));
+        const QStringList calls = linesOf(saver.errorOutput());
+        QCOMPARE(calls.size(), 4);
+        const QRegularExpression ownNewFile(QStringLiteral("^create (.*/sol\\.txt\\.[0-9]+\\.[0-9a-f]{16}\\.new)$"));
+        const QRegularExpressionMatch created = ownNewFile.match(calls[0]);
+        QVERIFY2(created.hasMatch() && created.captured(1).startsWith(folder + QLatin1Char('/')), qPrintable(calls[0]));
+        QCOMPARE(calls.mid(1), (QStringList{QStringLiteral("fsync ") + created.captured(1), QStringLiteral("rename"),
+                                            QStringLiteral("fsync ") + folder}));
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("5\r\n"));
+        QCOMPARE(namesIn(env.path("scores")), QStringList{QStringLiteral("sol.txt")});
     }
 
     // A save that cannot be made names what stands in its way, not only the system's word.
     void failedSaveNamesWhatStandsInTheWay_data()
     {
-        QTest::addColumn<bool>("folderGone"); // the working folder, else a folder where the new record goes
+        QTest::addColumn<bool>("folderGone"); // the working folder, else the right to write in the record's folder
         QTest::addColumn<QString>("said");
-        QTest::newRow("a folder where the new record goes")
-            << false << "could not save scores/sol.txt: a folder scores/sol.txt.new is in the way";
+        QTest::newRow("a record folder the learner may not write")
+            << false
+            << "could not save scores/sol.txt: cannot create the new record in the folder scores, where it is written "
+               "first: " + QString::fromLocal8Bit(std::strerror(EACCES));
         QTest::newRow("the working folder deleted")
             << true << "could not save scores/sol.txt: cannot create the folder scores: the working folder is gone";
     }
@@ -1451,19 +1614,28 @@ private slots:
         QFETCH(QString, said);
         TestEnv env(Edition::English, false);
         env.writeFile(RecordFile::scoreSol, "3\r\n");
-        const auto back = qScopeGuard([&] { QDir::setCurrent(env.path({})); });
-        if (folderGone) {
+        QVERIFY(giveToPlainUser(env, {env.path(RecordFile::scoreSol)}));
+        if (folderGone)
             QVERIFY(QDir().mkdir(QStringLiteral("gone")));
-            QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
-            QVERIFY(QDir().rmdir(env.path("gone")));
-        } else {
-            QVERIFY(QDir().mkdir(QStringLiteral("scores/sol.txt.new")));
-        }
-        CapturedStderr err;
-        QVERIFY(!env.records().writeIfHigher(RecordFile::scoreSol, 5));
-        const QString text = err.text();
+        else
+            QCOMPARE(::chmod("scores", 0555), 0);
+        const auto restore = qScopeGuard([] { ::chmod("scores", 0755); });
+        // As a learner, whom the folder's mode binds.
+        ChildProcess learner;
+        QVERIFY(learner.start([folderGone, gone = QFile::encodeName(env.path("gone"))] {
+            if (!test::becomePlainUser())
+                return 2;
+            if (folderGone && (::chdir(gone.constData()) != 0 || ::rmdir(gone.constData()) != 0))
+                return 3;
+            TestClock clock;
+            Records records(clock);
+            return records.writeIfHigher(RecordFile::scoreSol, 5) ? 1 : 0;
+        }));
+        QCOMPARE(learner.wait(10s), 0);
+        const QString text = learner.errorOutput();
         QVERIFY2(text.contains(said), qPrintable(text));
         QCOMPARE(env.readFile(RecordFile::scoreSol), QByteArray("3\r\n"));
+        QCOMPARE(namesIn(env.path("scores")), QStringList{QStringLiteral("sol.txt")});
     }
 
     // The writer writes only what the reader reads back: a value beyond 32 bits is refused and

@@ -60,7 +60,7 @@ void PendingSaves::finish(std::chrono::milliseconds patience)
     m_timer->stop();
     for (auto place = m_saves.begin(); place != m_saves.end();) {
         if (!m_attempt(place->first, place->second.value, place->second.valid, patience))
-            reportUnsaved(place->first, place->second.value, "another program held its folder's lock until this one ended");
+            reportUnsaved(place->first, place->second.value, "another program held its lock until this one ended");
         const std::lock_guard<std::mutex> hold(m_mutex);
         place = m_saves.erase(place);
     }
@@ -70,7 +70,7 @@ void PendingSaves::reportLost() const
 {
     const std::lock_guard<std::mutex> hold(m_mutex);
     for (const auto& [path, save] : m_saves)
-        reportUnsaved(path, save.value, "the program ended before another program let go of its folder's lock");
+        reportUnsaved(path, save.value, "the program ended before another program let go of its lock");
 }
 
 } // namespace kz

@@ -14,7 +14,7 @@ namespace kz {
 class Clock;
 class TimerDriver;
 
-// Saves that could not have their folder's lock at once, kept so that the game never waits on
+// Saves that could not have their record's lock at once, kept so that the game never waits on
 // another program: the highest value for each record, tried again on the clock until it is made,
 // and once more as the program ends.
 class PendingSaves {

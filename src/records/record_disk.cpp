@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QList>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -340,23 +342,97 @@ int takeOwnerOf(int fd, const Owner& old)
     return 0;
 }
 
-// Why the new file could not be made where something already stands and was not removed.
-QString inTheWay(const Place& place, const QByteArray& temporary, int removal)
+// How often a save draws another name for its new file when one is taken.
+constexpr int kTemporaryNameDraws = 8;
+
+// Eight bytes no other program can foresee, in hex: the system's random source, or, where it
+// gives nothing, the clock and a count.
+QByteArray unforeseen()
 {
-    struct stat status {};
-    const QString name = QFile::decodeName(joined(place.folder.shown(), temporary));
-    if (::fstatat(place.folder.fd(), temporary.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
-        return QStringLiteral("a folder %1 is in the way, where the new record is written first; remove it").arg(name);
-    return QStringLiteral("%1 is in the way, where the new record is written first, and cannot be removed: %2")
-        .arg(name, systemErrorText(removal));
+    std::array<char, 8> drawn {};
+    if (::getrandom(drawn.data(), drawn.size(), GRND_NONBLOCK) != ssize_t(drawn.size())) {
+        static unsigned count = 0;
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const quint64 stand_in = quint64(now.tv_nsec) ^ (quint64(now.tv_sec) << 30) ^ (quint64(++count) << 52);
+        std::memcpy(drawn.data(), &stand_in, drawn.size());
+    }
+    return QByteArray(drawn.data(), drawn.size()).toHex();
 }
 
-Opened opened(int fd)
-{
-    if (fd < 0)
-        return ReadError{errno};
-    return Descriptor(fd);
-}
+// The new record of one save, written first under a name of its own beside the record, and
+// removed when it goes unless it took the record's name.
+class Temporary {
+public:
+    explicit Temporary(const Place& place) : m_place(place) {}
+    ~Temporary()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlinkat(m_place.folder.fd(), m_name.constData(), 0);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // Creates the file where nothing stands, with a name no one could have foreseen: 0, or errno.
+    int create()
+    {
+        const QByteArray stem = m_place.name + '.' + QByteArray::number(::getpid()) + '.';
+        int error = EEXIST;
+        for (int draw = 0; draw < kTemporaryNameDraws && error == EEXIST; ++draw) {
+            const QByteArray name = stem + unforeseen() + ".new";
+            m_fd = ::openat(m_place.folder.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            error = m_fd >= 0 ? 0 : errno;
+            if (error == 0)
+                m_name = name;
+        }
+        return error;
+    }
+
+    int fd() const { return m_fd; }
+
+    // Writes the file to the disk and closes it: 0, or errno.
+    int finish()
+    {
+        int error = ::fsync(m_fd) == 0 ? 0 : errno; // a full disk may refuse the bytes only now
+        if (::close(std::exchange(m_fd, -1)) != 0 && error == 0)
+            error = errno;
+        return error;
+    }
+
+    // Gives the file the record's name, over the record: 0, or errno.
+    int replace()
+    {
+        const int folder = m_place.folder.fd();
+        if (::renameat(folder, m_name.constData(), folder, m_place.name.constData()) != 0)
+            return errno;
+        m_name.clear();
+        return 0;
+    }
+
+    // Gives the file the record's name while no file has it: 0, EEXIST when one has, or errno.
+    // Where the file system cannot rename without replacing, a second link does it, and the
+    // file's own name then goes.
+    int takeFreeName()
+    {
+        const int folder = m_place.folder.fd();
+        if (::renameat2(folder, m_name.constData(), folder, m_place.name.constData(), RENAME_NOREPLACE) == 0) {
+            m_name.clear();
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        if (::linkat(folder, m_name.constData(), folder, m_place.name.constData(), 0) != 0)
+            return errno;
+        return 0; // the destructor removes the file's own name
+    }
+
+private:
+    const Place& m_place;
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -407,19 +483,58 @@ std::variant<Place, WalkError> findPlace(const QByteArray& path, Walking walking
     return Place{Folder(std::move(walk.held()), walk.shown().isEmpty() ? QByteArray(".") : walk.shown()), walk.name()};
 }
 
-Opened openAt(const Place& place)
+namespace {
+
+// The regular file at `place`, judged in the folder held before it is opened, so that a pipe, a
+// device or a socket is never opened, and opened without following a link (ELOOP when a link took
+// its place since the walk). Opened for reading and writing when `forWriting` and the saver may
+// write it, else for reading only. Checked again on the descriptor.
+Opened openRegular(const Place& place, bool forWriting)
 {
+    const int folder = place.folder.fd();
+    const char* name = place.name.constData();
     struct stat found {};
-    if (::fstatat(place.folder.fd(), place.name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0)
         return ReadError{errno};
     if (S_ISLNK(found.st_mode))
         return ReadError{ELOOP};
     if (!S_ISREG(found.st_mode))
         return ReadError{kNotARegularFile};
     // Should a pipe or a device take the file's place after all, the open neither waits on it nor
-    // makes it the program's terminal, and readStart() turns it away.
-    return opened(::openat(place.folder.fd(), place.name.constData(),
-                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    // makes it the program's terminal, and the check on the descriptor turns it away.
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = forWriting ? ::openat(folder, name, O_RDWR | flags) : -1;
+    if (!forWriting || (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)))
+        fd = ::openat(folder, name, O_RDONLY | flags);
+    if (fd < 0)
+        return ReadError{errno};
+    Descriptor file(fd);
+    const std::optional<struct stat> status = statusOf(file.get());
+    if (!status)
+        return ReadError{errno};
+    if (!S_ISREG(status->st_mode))
+        return ReadError{kNotARegularFile};
+    return file;
+}
+
+} // namespace
+
+Opened openAt(const Place& place) { return openRegular(place, false); }
+
+Opened openForSave(const Place& place) { return openRegular(place, true); }
+
+bool isWritable(const Descriptor& file)
+{
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+}
+
+bool leadsTo(const Place& place, const Descriptor& file)
+{
+    struct stat named {};
+    const std::optional<struct stat> held = statusOf(file.get());
+    return held && ::fstatat(place.folder.fd(), place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held->st_dev && named.st_ino == held->st_ino;
 }
 
 std::variant<Start, ReadError> readStart(const Opened& opened, qsizetype most)
@@ -455,35 +570,26 @@ std::optional<int> writeRefusal(const Place& place)
     return std::nullopt;
 }
 
-std::optional<QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old)
+std::variant<Put, QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old)
 {
-    const int folder = place.folder.fd();
-    const QByteArray temporary = place.name + ".new";
-    // Left behind by a program killed while saving.
-    const int removal = ::unlinkat(folder, temporary.constData(), 0) == 0 ? 0 : errno;
-    const int fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == EEXIST)
-            return inTheWay(place, temporary, removal);
-        return QStringLiteral("cannot create %1: %2")
-            .arg(QFile::decodeName(joined(place.folder.shown(), temporary)), systemErrorText(error));
-    }
+    Temporary temporary(place);
+    if (const int error = temporary.create())
+        return QStringLiteral("cannot create the new record in the folder %1, where it is written first: %2")
+            .arg(QFile::decodeName(place.folder.shown()), systemErrorText(error));
     if (!old)
-        place.folder.giveToOwner(fd);
-    int error = old ? takeOwnerOf(fd, *old) : 0;
+        place.folder.giveToOwner(temporary.fd());
+    int error = old ? takeOwnerOf(temporary.fd(), *old) : 0;
     if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0) // a full disk may refuse the bytes only now
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::renameat(folder, temporary.constData(), folder, place.name.constData()) != 0)
-        error = errno;
+        error = writeAll(temporary.fd(), bytes);
     if (error == 0)
-        return std::nullopt;
-    ::unlinkat(folder, temporary.constData(), 0);
-    return systemErrorText(error);
+        error = temporary.finish();
+    if (error == 0)
+        error = old ? temporary.replace() : temporary.takeFreeName();
+    if (error == EEXIST && !old)
+        return Put::NameTaken;
+    if (error != 0)
+        return systemErrorText(error);
+    return Put::Done;
 }
 
 std::optional<QString> syncFolder(const Folder& folder)

@@ -96,7 +96,7 @@ private:
 
 // Where a record lies: the folder its name leads to, held open, and its name in that folder.
 // The name is never a link: a record that is a link leads to the link's target, so a save writes
-// there, the link stays, and the lock is taken in the folder the record really lies in.
+// there, the link stays, and the lock is taken on the record the link leads to.
 struct Place {
     Folder folder;
     QByteArray name;
@@ -123,8 +123,15 @@ using Opened = std::variant<Descriptor, ReadError>;
 // Opens the record at `place` for reading only, if it is a regular file: what stands there is
 // judged in the folder held before it is opened, so a pipe, a device or a socket is never opened
 // (kNotARegularFile), and the record is opened without following a link (ELOOP when a link took
-// its place since the walk).
+// its place since the walk). Checked again on the descriptor.
 Opened openAt(const Place& place);
+// Opens the record at `place` for a save, to lock it and read it, as openAt() does, but for
+// reading and writing where the saver may write it, else for reading only.
+Opened openForSave(const Place& place);
+// Whether `file` was opened for writing too.
+bool isWritable(const Descriptor& file);
+// Whether the record's name at `place` still leads to the very file `file` has open.
+bool leadsTo(const Place& place, const Descriptor& file);
 // Reads the start of the opened record, at most `most` bytes; what the descriptor shows to be no
 // regular file is not read (kNotARegularFile).
 std::variant<Start, ReadError> readStart(const Opened& file, qsizetype most);
@@ -132,11 +139,20 @@ std::variant<Start, ReadError> readStart(const Opened& file, qsizetype most);
 // Whether the saver may write the record at `place`, by the system's word: nothing, or errno.
 std::optional<int> writeRefusal(const Place& place);
 
-// Puts `bytes` in the place of the record at `place` atomically: they go to `<name>.new` in the
-// same folder, which takes `old`'s mode and, where the system lets us, its owner and group, and
-// replaces the record only once every byte is on the disk. Nothing, or why the record was left
-// as it was. The new file's name is fixed, so the caller holds the folder's lock.
-std::optional<QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old);
+// How a new record took the record's name.
+enum class Put {
+    Done,      // the new record is in its place
+    NameTaken, // there was no record, and another file took the name first; nothing changed
+};
+
+// Puts `bytes` in the place of the record at `place` atomically. They go first to a new file of
+// this save's own in the same folder (`<name>.<pid>.<random>.new`, created where no file stood,
+// so no other save or user shares it), removed on any failure; it takes `old`'s mode and, where
+// the system lets us, its owner and group, and takes the record's name only once every byte is on
+// the disk. Without `old` there was no record: the new one takes the name only while it is still
+// free, never replacing a file that another save put there meanwhile. Done, NameTaken, or why the
+// record was left as it was. The caller holds the record's lock when there is one.
+std::variant<Put, QString> replaceWhole(const Place& place, const QByteArray& bytes, const std::optional<Owner>& old);
 
 // Makes a rename in `folder` outlast a power cut. Nothing, or why it may not.
 std::optional<QString> syncFolder(const Folder& folder);

@@ -3,14 +3,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "forms/problem_report.h"
-#include "records/record_disk.h"
 
 namespace kz {
 
@@ -18,53 +14,47 @@ namespace {
 
 constexpr std::chrono::milliseconds kRetryPause(1);
 
-constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// How often a save locks a new record that another save put in the place of the one it locked
+// before it gives up for now: each time, that other save was made meanwhile.
+constexpr int kMostReplacements = 64;
 
 } // namespace
 
-RecordLock::RecordLock(const recorddisk::Folder& folder) : m_folder(folder) {}
+RecordLock::RecordLock(const recorddisk::Place& place) : m_place(place) {}
 
 RecordLock::~RecordLock() { release(); }
 
-QString RecordLock::name() const { return QFile::decodeName(m_folder.shown() + '/' + fileName); }
-
-// The file is never removed: a program waiting on it would then hold a lock that a newcomer,
-// creating the file again, would not see. Non-blocking, so a pipe in its place never stalls the
-// save. -1 with errno set when it cannot be opened.
-int RecordLock::openFile()
-{
-    int fd = ::openat(m_folder.fd(), fileName, O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0600);
-    if (fd >= 0) {
-        // Whoever may save in the folder may open its lock for writing too, whatever our umask,
-        // and a lock that root makes in a learner's folder is the learner's: on NFS a lock file
-        // the learner could only read would make every save of theirs fail.
-        if (const std::optional<struct stat> folder = m_folder.status())
-            ::fchmod(fd, (folder->st_mode & 0666) | 0600);
-        m_folder.giveToOwner(fd);
-        return fd;
-    }
-    if (errno != EEXIST)
-        return -1;
-    // Opened for writing: on NFS the system takes a flock as a lock over the whole file, which
-    // must be open for writing to be exclusive. A lock file that another user created may be
-    // ours to read only; on a local disk a lock through it keeps the saves apart as well.
-    fd = ::openat(m_folder.fd(), fileName, O_RDWR | kOpenFlags);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-        fd = ::openat(m_folder.fd(), fileName, O_RDONLY | kOpenFlags);
-    return fd;
-}
-
 RecordLock::State RecordLock::acquire(std::chrono::milliseconds patience)
 {
-    if (m_fd >= 0)
-        return State::Held;
-    const int fd = openFile();
-    if (fd < 0) {
-        m_failure = QStringLiteral("cannot open its lock %1: %2").arg(name(), systemErrorText(errno));
-        return State::Failed;
-    }
+    release();
     const QDeadlineTimer deadline(patience);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (int turn = 0; turn < kMostReplacements; ++turn) {
+        m_file = recorddisk::openForSave(m_place);
+        const recorddisk::Descriptor* file = std::get_if<recorddisk::Descriptor>(&m_file);
+        if (!file)
+            return std::get<recorddisk::ReadError>(m_file).error == ENOENT ? State::Missing : State::Unopened;
+        m_exclusive = recorddisk::isWritable(*file);
+        switch (take(file->get(), m_exclusive ? LOCK_EX : LOCK_SH, deadline)) {
+        case Taken::Yes:
+            break;
+        case Taken::Busy:
+            release();
+            return State::Busy;
+        case Taken::Failed:
+            release();
+            return State::Failed;
+        }
+        if (recorddisk::leadsTo(m_place, *file))
+            return State::Held;
+        // Another save replaced the record while this one waited for the file it opened.
+        release();
+    }
+    return State::Busy;
+}
+
+RecordLock::Taken RecordLock::take(int fd, int how, const QDeadlineTimer& deadline)
+{
+    while (::flock(fd, how | LOCK_NB) != 0) {
         const int error = errno;
         if (error == EINTR)
             continue;
@@ -72,23 +62,20 @@ RecordLock::State RecordLock::acquire(std::chrono::milliseconds patience)
             std::this_thread::sleep_for(kRetryPause);
             continue;
         }
-        ::close(fd);
         if (error == EWOULDBLOCK)
-            return State::Busy;
-        m_failure = QStringLiteral("cannot lock %1: %2").arg(name(), systemErrorText(error));
-        return State::Failed;
+            return Taken::Busy;
+        m_failure = QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(m_place.shown()), systemErrorText(error));
+        return Taken::Failed;
     }
-    m_fd = fd;
-    return State::Held;
+    return Taken::Yes;
 }
 
 void RecordLock::release()
 {
-    if (m_fd < 0)
-        return;
-    ::flock(m_fd, LOCK_UN); // at once, even where a forked child shares the descriptor
-    ::close(m_fd);
-    m_fd = -1;
+    if (const recorddisk::Descriptor* file = std::get_if<recorddisk::Descriptor>(&m_file); file && file->isOpen())
+        ::flock(file->get(), LOCK_UN); // at once, even where a forked child shares the descriptor
+    m_file = recorddisk::ReadError{EBADF};
+    m_exclusive = false;
 }
 
 } // namespace kz

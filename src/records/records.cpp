@@ -23,8 +23,12 @@ namespace {
 // stuck, and the save waits in the background rather than stall the game.
 constexpr std::chrono::milliseconds kLockPatience(150);
 
-// How often a save walks to a record again when the way to it changed before its folder was locked.
+// How often a save walks to a record again when the way to it changed before the record was locked.
 constexpr int kLinkTurns = 3;
+
+// How often a save goes round at most: the way changed, or another save's first record took the
+// name this save's first record was to take.
+constexpr int kSaveTurns = 8;
 
 // More than any record with a few blank lines in front; the rest of a file is never looked at.
 constexpr qsizetype kRecordStartBytes = 4096;
@@ -51,8 +55,9 @@ bool mayReplaceIn(const std::optional<struct stat>& folder, uid_t owner)
 }
 
 // A record the saver may not write, by the system's word or because nobody may: another user's
-// record, or one made read-only, is not replaced by a file of ours. Nothing, or why not.
-std::optional<QString> refusal(const recorddisk::Place& place, const recorddisk::Owner& owner)
+// record, or one made read-only, is not replaced by a file of ours; nor is one the saver could
+// lock only for reading, which keeps no other save out. Nothing, or why not.
+std::optional<QString> refusal(const recorddisk::Place& place, const recorddisk::Owner& owner, bool locked)
 {
     if ((owner.mode & 0222) == 0)
         return QStringLiteral("it is read-only (mode %1)").arg(owner.mode & 07777, 4, 8, QLatin1Char('0'));
@@ -60,6 +65,8 @@ std::optional<QString> refusal(const recorddisk::Place& place, const recorddisk:
         return QStringLiteral("it may not be written (%1)").arg(systemErrorText(*error));
     if (!mayReplaceIn(place.folder.status(), owner.uid))
         return QStringLiteral("it is another user's, in a folder where only a file's owner may replace it");
+    if (!locked)
+        return QStringLiteral("it may not be written (it opens for reading only)");
     return std::nullopt;
 }
 
@@ -242,15 +249,18 @@ qint32 Records::lire_nombre(const QString& path, qint32 defaultValue)
     return held.value_or(defaultValue);
 }
 
-std::optional<QString> Records::ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
-                                              const recorddisk::Start& old)
+std::optional<Records::Tried> Records::ecrire_nombre(const QString& path, const recorddisk::Place& place,
+                                                      qint64 value, const recorddisk::Start& old)
 {
-    if (std::optional<QString> error = recorddisk::replaceWhole(place, formatRecord(value), old.owner))
-        return error;
+    const std::variant<recorddisk::Put, QString> put = recorddisk::replaceWhole(place, formatRecord(value), old.owner);
+    if (const QString* error = std::get_if<QString>(&put))
+        return Tried{Outcome::Failed, *error};
+    if (std::get<recorddisk::Put>(put) == recorddisk::Put::NameTaken)
+        return std::nullopt;
     // The record is in its place; only a power cut before the folder reaches the disk undoes it.
     if (const std::optional<QString> error = recorddisk::syncFolder(place.folder))
         reportProblem(QStringLiteral("saved %1, but a power cut may undo it: %2").arg(path, *error));
-    return std::nullopt;
+    return Tried{Outcome::Saved, {}};
 }
 
 bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid)
@@ -265,7 +275,7 @@ bool Records::writeIfHigher(const QString& path, qint64 value, RecordRange valid
     }
     const Outcome outcome = save(path, value, valid, kLockPatience);
     if (outcome == Outcome::Busy) {
-        reportProblem(QStringLiteral("%1: another program holds its folder's lock; %2 is saved as soon as it lets go")
+        reportProblem(QStringLiteral("%1: another program holds its lock; %2 is saved as soon as it lets go")
                           .arg(path)
                           .arg(value));
         m_pending.keep(path, value, valid);
@@ -286,10 +296,11 @@ Records::Tried Records::trySave(const QString& path, qint64 value, RecordRange v
     if (const auto kept = m_kept.constFind(absolute(path)); kept != m_kept.cend())
         return {Outcome::Failed, unreadable(kept.value())};
     const QByteArray name = QFile::encodeName(path);
-    // The lock is that of the folder the name leads to. A link pointed elsewhere before the lock
-    // is held is followed anew; once the lock is held, the save goes on in the folder it locked,
+    // The lock is that of the record the name leads to. A link pointed elsewhere before the lock
+    // is held is followed anew; once the lock is held, the save goes on in the folder it reached,
     // whatever name on the way is changed.
-    for (int turn = 0; turn < kLinkTurns; ++turn) {
+    int wayChanges = 0;
+    for (int turn = 0; turn < kSaveTurns; ++turn) {
         const std::variant<recorddisk::Place, recorddisk::WalkError> found = recorddisk::findPlace(name);
         if (const recorddisk::WalkError* error = std::get_if<recorddisk::WalkError>(&found)) {
             const QString problem = walkProblem(*error);
@@ -299,40 +310,45 @@ Records::Tried Records::trySave(const QString& path, qint64 value, RecordRange v
             return {Outcome::Failed, unreadable(problem)};
         }
         const recorddisk::Place& place = std::get<recorddisk::Place>(found);
-        RecordLock lock(place.folder);
-        switch (lock.acquire(patience)) {
-        case RecordLock::State::Held:
-            break;
-        case RecordLock::State::Busy:
+        RecordLock lock(place);
+        const RecordLock::State state = lock.acquire(patience);
+        if (state == RecordLock::State::Busy)
             return {Outcome::Busy, {}};
-        case RecordLock::State::Failed:
+        if (state == RecordLock::State::Failed)
             return {Outcome::Failed, lock.failure()};
-        }
         const std::variant<recorddisk::Place, recorddisk::WalkError> now = recorddisk::findPlace(name);
-        if (const recorddisk::Place* again = std::get_if<recorddisk::Place>(&now); again && again->isSame(place))
-            return saveLocked(path, place, value, valid);
+        const recorddisk::Place* again = std::get_if<recorddisk::Place>(&now);
+        if (!again || !again->isSame(place)) {
+            if (++wayChanges == kLinkTurns)
+                break;
+            continue;
+        }
+        if (const std::optional<Tried> tried = saveLocked(path, place, lock, value, valid))
+            return *tried;
+        // A first record of another save took the name meanwhile: that one is locked and compared.
     }
-    return {Outcome::Failed, QStringLiteral("the way to it changed each time its folder was locked (a link or a folder on "
-                                            "it was swapped meanwhile); it is left as it is")};
+    if (wayChanges < kLinkTurns)
+        return {Outcome::Busy, {}}; // other saves keep putting first records in the place of this one
+    return {Outcome::Failed, QStringLiteral("the way to it changed each time it was locked (a link or a folder on it "
+                                            "was swapped meanwhile); it is left as it is")};
 }
 
-Records::Tried Records::saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid)
+std::optional<Records::Tried> Records::saveLocked(const QString& path, const recorddisk::Place& place,
+                                                  const RecordLock& lock, qint64 value, RecordRange valid)
 {
-    const recorddisk::Opened file = recorddisk::openAt(place);
+    const recorddisk::Opened& file = lock.file();
     if (linkTookItsPlace(file))
-        return {Outcome::Failed, QStringLiteral("a link took the place of %1 during the save; both are left as they are")
-                                     .arg(QFile::decodeName(place.shown()))};
+        return Tried{Outcome::Failed, QStringLiteral("a link took the place of %1 during the save; both are left as they are")
+                                          .arg(QFile::decodeName(place.shown()))};
     const std::variant<recorddisk::Start, QString> found = startOf(path, file);
     if (const QString* reason = std::get_if<QString>(&found))
-        return {Outcome::Failed, unreadable(*reason)};
+        return Tried{Outcome::Failed, unreadable(*reason)};
     const recorddisk::Start& start = std::get<recorddisk::Start>(found);
     if (keepsItsValue(parseRecord(start.bytes), value, valid))
-        return {Outcome::NotHigher, {}};
-    if (const std::optional<QString> why = start.owner ? refusal(place, *start.owner) : std::nullopt)
-        return {Outcome::Failed, *why + QStringLiteral("; it is left as it is")};
-    if (const std::optional<QString> error = ecrire_nombre(path, place, value, start))
-        return {Outcome::Failed, *error};
-    return {Outcome::Saved, {}};
+        return Tried{Outcome::NotHigher, {}};
+    if (const std::optional<QString> why = start.owner ? refusal(place, *start.owner, lock.isExclusive()) : std::nullopt)
+        return Tried{Outcome::Failed, *why + QStringLiteral("; it is left as it is")};
+    return ecrire_nombre(path, place, value, start);
 }
 
 void Records::finishSaves() { m_pending.finish(kLockPatience); }

@@ -15,6 +15,7 @@
 namespace kz {
 
 class Clock;
+class RecordLock;
 
 // What outlives a run: one decimal number a file, ending in CR LF, under the working folder.
 namespace RecordFile {
@@ -68,7 +69,7 @@ public:
 
     // The one way progress is saved: writes `value` only when it is strictly higher than what the
     // file holds at this moment, since another program on the same folder may have saved more
-    // since the caller read it. The record's folder stays locked from that reading to the writing,
+    // since the caller read it. The record stays locked from that reading to the writing,
     // so two programs never both pass the comparison with what one of them replaces. A file
     // holding no number within `valid` has nothing to keep. A record that is a symbolic link is
     // written at the link's target; one that may not be written is left as it is. A failed save
@@ -104,13 +105,16 @@ private:
     // named on standard error with its value.
     Outcome save(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
     Tried trySave(const QString& path, qint64 value, RecordRange valid, std::chrono::milliseconds patience);
-    // The rest of a save once the lock of the record's folder is held.
-    Tried saveLocked(const QString& path, const recorddisk::Place& place, qint64 value, RecordRange valid);
+    // The rest of a save once the record's lock is held, or the record found missing: nothing
+    // when a first record of another save took the name meanwhile, so the save goes round.
+    std::optional<Tried> saveLocked(const QString& path, const recorddisk::Place& place, const RecordLock& lock,
+                                    qint64 value, RecordRange valid);
     // Rewrites a record whole and atomically at `place`, without looking at what it holds: only
-    // under the folder's lock, once the record was read. The old file stays whole unless every
-    // byte of the new one reached the disk. Nothing, or why it was not written.
-    std::optional<QString> ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
-                                         const recorddisk::Start& old);
+    // under the record's lock, once the record was read, or where there was none. The old file
+    // stays whole unless every byte of the new one reached the disk. Nothing when there was no
+    // record and another save's first record took the name meanwhile.
+    std::optional<Tried> ecrire_nombre(const QString& path, const recorddisk::Place& place, qint64 value,
+                                       const recorddisk::Start& old);
     // What lire_nombre finds in the file itself; nothing when there is no number to read.
     std::optional<qint32> readRecord(const QString& path);
     // Says why a read of `path` found no record, where that is more than a missing file.
