@@ -180,7 +180,7 @@ private slots:
             waited.start();
             QString reason;
             QVERIFY(!output.open(&reason));
-            QCOMPARE(reason, QStringLiteral("PulseAudio does not answer"));
+            QCOMPARE(reason, QStringLiteral("the sound server does not answer"));
             QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
         }
         QCOMPARE(server.connectionsSoFar(), 1);
