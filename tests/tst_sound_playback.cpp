@@ -680,8 +680,8 @@ private slots:
     // however often the player looks again, and the server is heard from once it answers. Each
     // look that gave up would otherwise leave one more there, until the queue is full and the
     // server is taken for none at all. libpulse gives up on a connection the server has not
-    // answered after 30 s by its own timers; here they run 30 times faster, so the stop outlasts
-    // that give-up four times over in 4.5 s.
+    // answered after 30 s by its own timers; here they run 30 times faster, so the 7 s stop
+    // outlasts that give-up seven times over, and the looks again that would follow one.
     void hungServerHoldsOneConnectionOfOurs()
     {
         ChildPlayer player;
@@ -694,7 +694,7 @@ private slots:
         QElapsedTimer stopped;
         stopped.start();
         int most = 0;
-        while (stopped.elapsed() < 4500) {
+        while (stopped.elapsed() < 7000) {
             QTest::qWait(250);
             most = std::max(most, g_server->waitingConnections());
         }
