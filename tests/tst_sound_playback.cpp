@@ -436,14 +436,11 @@ private:
 // The note that the cases about a whole sound play: 1.25 s long.
 constexpr int kLongNote = 227;
 
-// The last sample of a recording that is not silence, or -1.
-qsizetype lastSound(const std::vector<double>& recording)
+// How long a recording holds sound, in ms: its samples that are not silence.
+double soundMs(const std::vector<double>& recording)
 {
-    for (auto i = qsizetype(recording.size()) - 1; i >= 0; --i) {
-        if (recording[std::size_t(i)] != 0)
-            return i;
-    }
-    return -1;
+    const auto sounding = std::count_if(recording.begin(), recording.end(), [](double x) { return x != 0; });
+    return 1000.0 * double(sounding) / kSampleRate;
 }
 
 } // namespace
@@ -788,12 +785,13 @@ private slots:
                                         .arg(end.likeness, 0, 'f', 2)
                                         .arg(keepForStudy(recording, {}))));
             } else {
-                // Nothing after the hang: what was handed over before it, at most a buffer's worth.
-                const double lastMs = 1000.0 * double(lastSound(recording) - before) / kSampleRate;
-                qInfo("the last sound was heard %.0f ms after the call", lastMs);
-                QVERIFY2(lastMs <= holdAtMs + 200,
-                         qPrintable(QStringLiteral("the note played on %1 ms after the call; %2")
-                                        .arg(lastMs, 0, 'f', 0)
+                // Nothing after the hang but what was handed over before it, a buffer's worth or
+                // two (the server's, and through ALSA the plug-in's), wherever it is heard.
+                const double heardMs = soundMs(recording);
+                qInfo("%.0f ms of the note were heard", heardMs);
+                QVERIFY2(heardMs <= holdAtMs + 200,
+                         qPrintable(QStringLiteral("%1 ms of the note played; %2")
+                                        .arg(heardMs, 0, 'f', 0)
                                         .arg(keepForStudy(recording, {}))));
             }
         }
