@@ -241,6 +241,7 @@ private slots:
         if (bySigterm)
             program.terminate();
         QVERIFY(program.waitForFinished(5000));
+        qInfo("the program ended %lld ms after it was asked to", qlonglong(sinceTheBoardClosed.elapsed()));
         QVERIFY2(sinceTheBoardClosed.elapsed() < 500, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
