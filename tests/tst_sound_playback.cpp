@@ -797,8 +797,8 @@ private slots:
         }
         if (holdForMs > 2 * SoundOutput::kServerPatience.count()) {
             const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("the audio output hangs (PulseAudio does not answer)"))
-                         && lines[1].contains(QStringLiteral("PulseAudio answers again")),
+            QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("the audio output (PulseAudio) does not answer"))
+                         && lines[1].contains(QStringLiteral("the audio output (PulseAudio) answers again")),
                      qPrintable(lines.join(QStringLiteral(" | "))));
         }
         if (!toItsEnd)

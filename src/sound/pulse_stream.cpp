@@ -139,7 +139,7 @@ QString serverKind(const char* name)
         return QStringLiteral("PipeWire");
     if (given.contains(QLatin1String("PulseAudio"), Qt::CaseInsensitive))
         return QStringLiteral("PulseAudio");
-    return given.isEmpty() ? QStringLiteral("the sound server") : given;
+    return given;
 }
 
 } // namespace

@@ -57,7 +57,6 @@ private:
     std::unique_ptr<Connection> m_connection;
     bool m_open = false;
     QString m_serverName; // as the server last named itself
-
 };
 
 } // namespace kz

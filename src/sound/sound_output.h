@@ -19,7 +19,7 @@ namespace kz {
 class SoundOutput {
 public:
     // How long an opening waits on a sound server that took the connection and has not answered,
-    // and how long an open output may go without asking for samples before it is held up.
+    // and how long an open output may ask for no samples while a sound waits before it is held up.
     static constexpr std::chrono::milliseconds kServerPatience{1000};
 
     explicit SoundOutput(const QString& programName);

@@ -146,8 +146,7 @@ private:
             setState(SoundPlayer::Output::Ready);
             m_lastAsked = SteadyClock::now();
             m_toldSilent = false;
-            m_justOpened = true; // a server that was said to hang has answered
-            tellWhetherHeld();
+            tellAnsweredAgain();
             if (const QString other = m_output.otherOutput(); other != m_toldOutput) {
                 m_toldOutput = other;
                 if (!other.isEmpty())
@@ -174,13 +173,18 @@ private:
     {
         if (!m_heldSince && m_output.isHeld()) {
             m_heldSince = SteadyClock::now();
-            reportProblem(QStringLiteral("the audio output hangs (%1 does not answer); the program runs silent until it does")
+            reportProblem(QStringLiteral("the audio output (%1) does not answer; the program runs silent until it does")
                               .arg(m_output.name()));
-        } else if (m_heldSince && (m_output.hasAskedSince(*m_heldSince) || m_justOpened)) {
-            m_heldSince.reset();
-            reportProblem(QStringLiteral("%1 answers again; the sounds are back").arg(m_output.name()));
+        } else if (m_heldSince && m_output.hasAskedSince(*m_heldSince)) {
+            tellAnsweredAgain();
         }
-        m_justOpened = false;
+    }
+    void tellAnsweredAgain()
+    {
+        if (!m_heldSince)
+            return;
+        m_heldSince.reset();
+        reportProblem(QStringLiteral("the audio output (%1) answers again; the sounds are back").arg(m_output.name()));
     }
 
     SoundPlayer::Shared& m_shared;
@@ -190,7 +194,6 @@ private:
     SteadyClock::time_point m_lastAsked;
     bool m_toldSilent = false;
     std::optional<SteadyClock::time_point> m_heldSince; // when the output was said to hang, until it plays again
-    bool m_justOpened = false;
     QString m_toldOutput; // the output other than the sound server's that was named last
 };
 

@@ -30,7 +30,7 @@ public:
     // sound whose next samples come too late to be heard within kLatestStart of where its click put
     // them (the output was held up, at its start or in its middle) ends there.
     void fill(std::uint8_t* out, std::size_t length);
-    // When the output last asked for samples; a stream that asks for none is held up.
+    // When the output last asked for samples: one that asks for none while a sound waits is held up.
     std::chrono::steady_clock::time_point lastFill() const;
 
 private:
