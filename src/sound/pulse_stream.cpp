@@ -368,12 +368,12 @@ PulseAnswer PulseStream::open(std::chrono::milliseconds patience, QString* reaso
         answer = m_connection->step(&error);
         if (!answer && !m_connection->waitForChange(seen, deadline, stop)) {
             // Not answered yet: the connection stays, and the next call waits on it again.
+            learnServerName();
             *reason = reasonFor(PulseAnswer::NoAnswer, error, m_serverName);
             return PulseAnswer::NoAnswer;
         }
     }
-    if (const QString name = m_connection->serverName(); !name.isEmpty())
-        m_serverName = name;
+    learnServerName();
     if (*answer == PulseAnswer::Open) {
         m_open = true;
         return *answer;
@@ -387,6 +387,12 @@ void PulseStream::close()
 {
     m_connection.reset();
     m_open = false;
+}
+
+void PulseStream::learnServerName()
+{
+    if (const QString name = m_connection->serverName(); !name.isEmpty())
+        m_serverName = name;
 }
 
 QString PulseStream::serverName() const

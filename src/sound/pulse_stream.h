@@ -52,6 +52,9 @@ public:
     struct Connection;
 
 private:
+    // Keeps the name the server gave on this connection, once it has answered.
+    void learnServerName();
+
     QByteArray m_name;
     Voice& m_voice;
     std::unique_ptr<Connection> m_connection;
