@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +17,10 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <unistd.h>
 
 #include "sound/note_sounds.h"
+#include "sound/sound_output.h"
 #include "sound/sound_player.h"
 #include "fixture/captured_stderr.h"
 #include "fixture/scoped_environment.h"
@@ -224,7 +229,7 @@ struct Judgement {
 
 // Plays `steps` through `player` while the monitor is recorded, and judges what was heard: every
 // sound found soon after it was asked for, every note at its pitch. A failed run keeps its recording.
-Judgement playAndJudge(SoundPlayer& player, const std::vector<Step>& steps)
+Judgement playAndJudge(Sound& player, const std::vector<Step>& steps)
 {
     Judgement judgement;
     MonitorRecorder recorder;
@@ -334,6 +339,108 @@ QByteArray alsaSettings(const QByteArray& serverAddress = {})
     if (file.open(QIODevice::WriteOnly) && !serverAddress.isEmpty())
         file.write("pcm.!default { type pulse server \"" + serverAddress + "\" }\n");
     return QFile::encodeName(path);
+}
+
+// How many times a thread of this process named `name` was switched to so far, or -1 without one.
+qlonglong timesSwitchedTo(const QString& name)
+{
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
+            continue;
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        qlonglong switches = 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        return switches;
+    }
+    return -1;
+}
+
+constexpr char kPlayFromCommands[] = "--play-from-commands";
+
+// In the child that ChildPlayer starts: a player that plays the numbers read from standard input,
+// one a line, and prints its output's state on standard output each time it changes.
+int playFromCommands(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SoundPlayer player;
+    player.load();
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+        char line[32];
+        const ssize_t length = ::read(STDIN_FILENO, line, sizeof line - 1);
+        if (length <= 0)
+            QCoreApplication::quit();
+        line[std::max<ssize_t>(length, 0)] = 0;
+        for (const QByteArray& number : QByteArray(line).split('\n')) {
+            if (!number.isEmpty())
+                player.play(number.toInt());
+        }
+    });
+    std::optional<SoundPlayer::Output> told;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (told == player.output())
+            return;
+        told = player.output();
+        std::printf("%d\n", int(*told));
+        std::fflush(stdout);
+    });
+    watch.start(10);
+    return app.exec();
+}
+
+// The programs' player in a child process of its own, in which libpulse's timers fall due 30 times
+// sooner (see pulse_time_shim.cpp): the rest keeps real time. Its standard error is kept apart.
+class ChildPlayer final : public Sound {
+public:
+    ~ChildPlayer() override
+    {
+        m_child.kill();
+        m_child.waitForFinished(3000);
+    }
+    bool start(const QByteArray& serverAddress)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(serverAddress));
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KZ_PULSE_TIME_SHIM));
+        m_child.setProcessEnvironment(environment);
+        m_child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPlayFromCommands)});
+        return m_child.waitForStarted(5000);
+    }
+    void play(int number) override
+    {
+        m_child.write(QByteArray::number(number) + '\n');
+        m_child.waitForBytesWritten(1000);
+    }
+    // The output's state as the child last told it.
+    std::optional<SoundPlayer::Output> output()
+    {
+        m_child.waitForReadyRead(0);
+        while (m_child.canReadLine())
+            m_output = SoundPlayer::Output(m_child.readLine().trimmed().toInt());
+        return m_output;
+    }
+    QString errorText() { return QString::fromUtf8(m_child.readAllStandardError()); }
+
+private:
+    QProcess m_child;
+    std::optional<SoundPlayer::Output> m_output;
+};
+
+// The note that the cases about a whole sound play: 1.25 s long.
+constexpr int kLongNote = 227;
+
+// How long a recording holds sound, in ms: its samples that are not silence.
+double soundMs(const std::vector<double>& recording)
+{
+    const auto sounding = std::count_if(recording.begin(), recording.end(), [](double x) { return x != 0; });
+    return 1000.0 * double(sounding) / kSampleRate;
 }
 
 } // namespace
@@ -501,6 +608,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         QVERIFY(g_server->playingStreams().isEmpty());
         QCOMPARE(outputThreads(), QStringList());
+        // At rest the sound thread sleeps until a sound is asked for: it is never woken.
+        const qlonglong switched = timesSwitchedTo(QStringLiteral("Kadenzola sound"));
+        QVERIFY(switched >= 0);
+        QTest::qWait(2500);
+        QCOMPARE(timesSwitchedTo(QStringLiteral("Kadenzola sound")) - switched, 0);
         const Judgement judgement = playAndJudge(player, kFiveSounds);
         QVERIFY2(allHeard(judgement), "see the lines above");
         // Delays are read on the recording's clock, which runs a few milliseconds behind the call: a
@@ -524,7 +636,9 @@ private slots:
             const ScopedEnvironment card("ALSA_CONFIG_PATH", alsaSettings(g_server->address()));
             CapturedStderr err;
             QVERIFY(readyPlayer(player));
-            QCOMPARE(err.text().trimmed(), QStringLiteral("Kadenzola: no sound server; the sounds go to the ALSA device \"default\""));
+            // The device is named for what it is: here it goes to a sound server after all.
+            QCOMPARE(err.text().trimmed(), QStringLiteral("Kadenzola: no sound server; the sounds go to ALSA's \"default\" "
+                                                          "device, through ALSA's \"pulse\" plug-in"));
             QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
             QCOMPARE(g_server->streamReports().size(), 1);
             QVERIFY2(g_server->streamReports().first().application.startsWith(QLatin1String("ALSA plug-in")),
@@ -562,34 +676,133 @@ private slots:
     // A sound server stopped for a while takes no connection: ours waits in its queue, alone,
     // however often the player looks again, and the server is heard from once it answers. Each
     // look that gave up would otherwise leave one more there, until the queue is full and the
-    // server is taken for none at all. The stop outlasts libpulse's own 30 s give-up.
+    // server is taken for none at all. libpulse gives up on a connection the server has not
+    // answered after 30 s by its own timers; here they run 30 times faster, so the 7 s stop
+    // outlasts that give-up seven times over, and the looks again that would follow one.
     void hungServerHoldsOneConnectionOfOurs()
     {
-        SoundPlayer player;
-        QVERIFY(readyPlayer(player));
+        ChildPlayer player;
+        QVERIFY(player.start(g_server->address()));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
         g_server->hang();
         auto goOn = qScopeGuard([] { g_server->answer(); });
-        {
-            CapturedStderr err;
-            player.play(SoundNumber::son_erreur);
-            QElapsedTimer stopped;
-            stopped.start();
-            int most = 0;
-            while (stopped.elapsed() < 35000) {
-                QTest::qWait(500);
-                most = std::max(most, g_server->waitingConnections());
-            }
-            QCOMPARE(most, 1);
-            QCOMPARE(player.output(), SoundPlayer::Output::Silent);
-            const QStringList lines = err.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
-                     qPrintable(lines.join(QStringLiteral(" | "))));
+        player.play(SoundNumber::son_erreur);
+        QElapsedTimer stopped;
+        stopped.start();
+        int most = 0;
+        while (stopped.elapsed() < 7000) {
+            QTest::qWait(250);
+            most = std::max(most, g_server->waitingConnections());
         }
+        QCOMPARE(most, 1);
+        QCOMPARE(player.output(), SoundPlayer::Output::Silent);
+        const QStringList lines = player.errorText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() == 1 && lines.first().contains(QStringLiteral("(PulseAudio does not answer)")),
+                 qPrintable(lines.join(QStringLiteral(" | "))));
         goOn.dismiss();
         g_server->answer();
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 3500);
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    void soundIsHeardToItsEndUnlessAHangHoldsItPastItsTime_data()
+    {
+        QTest::addColumn<bool>("throughAlsa");
+        QTest::addColumn<int>("holdAtMs"); // after the call; -1: no hang
+        QTest::addColumn<int>("holdForMs");
+        QTest::addColumn<bool>("heard");
+        QTest::addColumn<bool>("toItsEnd");
+        QTest::newRow("no hang") << false << -1 << 0 << true << true;
+        // The whole sound comes later than its click, and is heard within 300 ms of it, or never.
+        QTest::newRow("held 150 ms at its start") << false << 0 << 150 << true << true;
+        QTest::newRow("held 450 ms at its start") << false << 0 << 450 << false << false;
+        // Held in its middle, the rest comes late: a little, and it plays on; too much, and the
+        // sound ends there. A hang this long is told, and its end.
+        QTest::newRow("held 150 ms in its middle") << false << 400 << 150 << true << true;
+        QTest::newRow("held 2500 ms in its middle") << false << 400 << 2500 << true << false;
+        QTest::newRow("held 450 ms in its middle, through ALSA") << true << 400 << 450 << true << false;
+    }
+    // A note is heard to its end, its length and not only its start, and a hang of the sound
+    // server holds none of it more than 300 ms past where its click put it: a note held up in its
+    // middle by more ends there, and the next click plays as usual.
+    void soundIsHeardToItsEndUnlessAHangHoldsItPastItsTime()
+    {
+        QFETCH(bool, throughAlsa);
+        QFETCH(int, holdAtMs);
+        QFETCH(int, holdForMs);
+        QFETCH(bool, heard);
+        QFETCH(bool, toItsEnd);
+        const QTemporaryDir nowhere;
+        std::optional<ScopedEnvironment> noServer, card;
+        if (throughAlsa) {
+            noServer.emplace("PULSE_SERVER", "unix:" + QFile::encodeName(nowhere.filePath(QStringLiteral("none"))));
+            card.emplace("ALSA_CONFIG_PATH", alsaSettings(g_server->address()));
+        }
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        MonitorRecorder recorder;
+        QString problem;
+        QVERIFY2(recorder.start(g_server->address(), &problem), qPrintable(problem));
+        auto goOn = qScopeGuard([] { g_server->answer(); });
+        std::optional<CapturedStderr> err(std::in_place);
+        const std::vector<double>& note = carriedSounds().at(kLongNote);
+        const qsizetype before = recorder.samplesSoFar();
+        if (holdAtMs == 0)
+            g_server->hang();
+        player.play(kLongNote);
+        if (holdAtMs >= 0) {
+            QTest::qWait(holdAtMs);
+            g_server->hang();
+            QTest::qWait(holdForMs);
+            g_server->answer();
+        }
+        QTest::qWait(int(1000.0 * double(note.size()) / kSampleRate) + 1000);
+        const std::vector<double> recording = recorder.stop();
+        const QString told = err->text();
+        err.reset();
+
+        if (!heard) {
+            const double loudness = loudest(recording);
+            QVERIFY2(loudness < 0.01, qPrintable(QStringLiteral("the sound played late, up to %1 of full scale").arg(loudness)));
+        } else {
+            const Repaired played(recording);
+            const Heard start = hear(played, played.indexOf(before - qsizetype(0.02 * kSampleRate)),
+                                     played.indexOf(before + qsizetype(kLatestOnset * kSampleRate)), note);
+            const qsizetype startAt = played.recordedAt[std::size_t(start.at)];
+            qInfo("heard %.0f ms after the call (likeness %.2f)", 1000.0 * double(startAt - before) / kSampleRate,
+                  start.likeness);
+            QVERIFY2(start.likeness >= kLikeness, qPrintable(keepForStudy(recording, {})));
+            // The note's last stretch but one, where it may be found if it played to its end.
+            const auto stretch = qsizetype(kStretch * kSampleRate);
+            const auto endAt = qsizetype(note.size()) - 2 * stretch;
+            const std::vector<double> ending(note.begin() + endAt, note.begin() + endAt + stretch);
+            const Heard end = findStretch(played.samples, start.at + endAt - stretch,
+                                          start.at + endAt + qsizetype((holdForMs + 200) * kSampleRate / 1000), ending);
+            if (toItsEnd) {
+                QVERIFY2(end.likeness >= kLikeness,
+                         qPrintable(QStringLiteral("its end was not heard (likeness %1); %2")
+                                        .arg(end.likeness, 0, 'f', 2)
+                                        .arg(keepForStudy(recording, {}))));
+            } else {
+                // Nothing after the hang but what was handed over before it, a buffer's worth or
+                // two (the server's, and through ALSA the plug-in's), wherever it is heard.
+                const double heardMs = soundMs(recording);
+                qInfo("%.0f ms of the note were heard", heardMs);
+                QVERIFY2(heardMs <= holdAtMs + 200,
+                         qPrintable(QStringLiteral("%1 ms of the note played; %2")
+                                        .arg(heardMs, 0, 'f', 0)
+                                        .arg(keepForStudy(recording, {}))));
+            }
+        }
+        if (holdForMs > 2 * SoundOutput::kServerPatience.count()) {
+            const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("the audio output (PulseAudio) does not answer"))
+                         && lines[1].contains(QStringLiteral("the audio output (PulseAudio) answers again")),
+                     qPrintable(lines.join(QStringLiteral(" | "))));
+        }
+        if (!toItsEnd)
+            QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 
     // The only output device goes while a sound plays, and a microphone's volume keeps changing, as
@@ -642,6 +855,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kPlayFromCommands) == 0)
+        return playFromCommands(1, argv);
     PrivateSoundServer server;
     g_server = &server;
     if (server.start(&g_serverProblem))

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editions/program.h"
+#include "fixture/plain_user.h"
 #include "fixture/scoped_environment.h"
 #include "fixture/sound_server.h"
 #include "fixture/test_env.h"
@@ -80,6 +81,8 @@ private:
 };
 
 constexpr char kRunTheProgram[] = "--run-the-program";
+constexpr char kEndedBySigterm[] = "--ended-by-sigterm";
+constexpr char kOpenAnOutput[] = "--open-an-output";
 constexpr char kKeepASoundServer[] = "--keep-a-sound-server";
 
 // Whether a process runs: it exists and has not ended (an ended one may wait to be collected).
@@ -110,8 +113,10 @@ int keepASoundServer(int argc, char** argv)
         ::pause();
 }
 constexpr char kClosingTheBoard[] = "closing the board";
+bool g_endedBySigterm = false; // in the program that a test starts: it is ended from outside
 
-// In the program that a test starts: once the board shows, says so and clicks its exit.
+// In the program that a test starts: once the board shows, says so and clicks its exit, or waits
+// to be ended by a signal.
 void closeTheBoardSoon()
 {
     QTimer::singleShot(300, [] {
@@ -120,9 +125,22 @@ void closeTheBoardSoon()
                 continue;
             std::puts(kClosingTheBoard);
             std::fflush(stdout);
-            QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image_quitter")), Qt::LeftButton);
+            if (!g_endedBySigterm)
+                QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("Image_quitter")), Qt::LeftButton);
         }
     });
+}
+
+// In the child that a test starts: opens an output once, as the program's sound thread does, and
+// prints whether it opened.
+int openAnOutput(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SoundOutput output(QStringLiteral("test"));
+    QString reason;
+    const bool opened = output.open(&reason);
+    std::printf("%s\n", opened ? "opened" : qPrintable(reason));
+    return 0;
 }
 
 } // namespace
@@ -180,7 +198,7 @@ private slots:
             waited.start();
             QString reason;
             QVERIFY(!output.open(&reason));
-            QCOMPARE(reason, QStringLiteral("PulseAudio does not answer"));
+            QCOMPARE(reason, QStringLiteral("the sound server does not answer"));
             QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
         }
         QCOMPARE(server.connectionsSoFar(), 1);
@@ -191,10 +209,17 @@ private slots:
         QCOMPARE(server.connectionsSoFar(), 2);
     }
 
-    // The program ends within a second of the board's exit while the sound thread still waits on
-    // the server: every record is on disk by then, so nothing is lost by not waiting for it.
+    void programEndsAtOnceWhileTheSoundServerHangs_data()
+    {
+        QTest::addColumn<bool>("bySigterm");
+        QTest::newRow("the board's exit") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+    // The program ends within half a second of the board's exit, or of SIGTERM, while the sound
+    // thread waits on a server that does not answer: quitting ends that wait.
     void programEndsAtOnceWhileTheSoundServerHangs()
     {
+        QFETCH(bool, bySigterm);
         SilentServer server;
         QVERIFY(!server.address().isEmpty());
         QTemporaryDir folder;
@@ -204,16 +229,85 @@ private slots:
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRunTheProgram)});
+        QStringList arguments{QString::fromLatin1(kRunTheProgram)};
+        if (bySigterm)
+            arguments << QString::fromLatin1(kEndedBySigterm);
+        program.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(program.waitForStarted(5000));
         QVERIFY(program.waitForReadyRead(10000));
         QElapsedTimer sinceTheBoardClosed;
         sinceTheBoardClosed.start();
         QCOMPARE(program.readLine().trimmed(), QByteArray(kClosingTheBoard));
+        if (bySigterm)
+            program.terminate();
         QVERIFY(program.waitForFinished(5000));
-        QVERIFY2(sinceTheBoardClosed.elapsed() < 1000, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
+        qInfo("the program ended %lld ms after it was asked to", qlonglong(sinceTheBoardClosed.elapsed()));
+        QVERIFY2(sinceTheBoardClosed.elapsed() < 500, qPrintable(QString::number(sinceTheBoardClosed.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The player's shut-down ends the sound thread at once while it waits on a server that does not
+    // answer: the wait is woken, not waited out.
+    void shutDownWakesTheSoundThreadWaitingOnAHungServer()
+    {
+        SilentServer server;
+        QVERIFY(!server.address().isEmpty());
+        const test::ScopedEnvironment address("PULSE_SERVER", server.address());
+        SoundPlayer player;
+        player.load({});
+        QTRY_COMPARE(server.connectionsSoFar(), 1);
+        QTest::qWait(100); // well into the second it waits
+        QElapsedTimer shutting;
+        shutting.start();
+        QVERIFY(player.shutDown(std::chrono::milliseconds(2000)));
+        QVERIFY2(shutting.elapsed() < 100, qPrintable(QString::number(shutting.elapsed())));
+    }
+
+    // The output never starts a sound server of its own, even where the learner's settings let
+    // libpulse start one (which it does only for a user who is not root): a server started for us
+    // would hide that none runs, and keep running after the program.
+    void outputStartsNoSoundServer()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        const QString started = folder.filePath(QStringLiteral("started"));
+        QFile daemon(folder.filePath(QStringLiteral("pulseaudio")));
+        QVERIFY(daemon.open(QIODevice::WriteOnly));
+        daemon.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(started) + "'\n");
+        daemon.close();
+        daemon.setPermissions(daemon.permissions() | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        QFile settings(folder.filePath(QStringLiteral("client.conf")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("autospawn = yes\ndaemon-binary = " + QFile::encodeName(daemon.fileName()) + "\n");
+        settings.close();
+        settings.setPermissions(settings.permissions() | QFileDevice::ReadOther);
+        QFile(folder.filePath(QStringLiteral("alsa.conf"))).open(QIODevice::WriteOnly);
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        environment.insert(QStringLiteral("PULSE_CLIENTCONFIG"), settings.fileName());
+        // The learner's own runtime folder, where libpulse looks for a server and would start one.
+        const QString runtime = folder.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkdir(runtime));
+        QVERIFY(::chown(QFile::encodeName(runtime).constData(), test::plainUser().uid, test::plainUser().gid) == 0);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("HOME"), runtime);
+        environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), folder.filePath(QStringLiteral("alsa.conf")));
+        child.setProcessEnvironment(environment);
+        child.setChildProcessModifier([] {
+            if (!test::becomePlainUser())
+                ::_exit(2);
+        });
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpenAnOutput)});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(!QFile::exists(started), "a sound server was started");
+        QVERIFY2(child.readAllStandardOutput().startsWith("no sound server;"), "an output opened");
     }
 
     // Hanging a private sound server that does not run signals nothing: a signal to process 0
@@ -274,7 +368,10 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], kKeepASoundServer) == 0)
         return keepASoundServer(1, argv);
     // The program itself, as a learner starts it, for the test that times its end.
+    if (argc > 1 && qstrcmp(argv[1], kOpenAnOutput) == 0)
+        return openAnOutput(1, argv);
     if (argc > 1 && qstrcmp(argv[1], kRunTheProgram) == 0) {
+        g_endedBySigterm = argc > 2 && qstrcmp(argv[2], kEndedBySigterm) == 0;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qAddPreRoutine(closeTheBoardSoon);
         return runProgram(1, argv, Edition::English);

@@ -25,10 +25,15 @@ public:
 
     // Opens the device and starts feeding it; false, with ALSA's reason, when it cannot.
     bool open(QString* reason);
+    // Stops feeding the device and closes it. A device that goes to a sound server (ALSA's
+    // PulseAudio plug-in) waits on that server as it closes: on a hung one, until its library
+    // gives up on it.
     void close();
     bool isOpen() const { return m_device != nullptr; }
     // Whether the device went away while open (a card unplugged).
     bool isLost() const { return m_lost; }
+    // The open device, as ALSA describes it: its card's name, or the plug-in it goes through.
+    QString description() const { return m_description; }
 
 private:
     void feed(std::size_t framesPerWrite);
@@ -38,6 +43,7 @@ private:
     std::thread m_feeder;
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_lost = false;
+    QString m_description;
 };
 
 } // namespace kz

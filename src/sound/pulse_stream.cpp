@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 #include "sound/sound_bank.h"
 #include "sound/voice.h"
@@ -112,18 +114,32 @@ PulseAnswer answerFor(int error)
     }
 }
 
-QString reasonFor(PulseAnswer answer, int error)
+// `server` is the sound server as it last named itself, or empty when none has answered yet.
+QString reasonFor(PulseAnswer answer, int error, const QString& server)
 {
+    const QString who = server.isEmpty() ? QStringLiteral("the sound server") : server;
     switch (answer) {
     case PulseAnswer::NoServer:
         return QStringLiteral("no sound server");
     case PulseAnswer::NoAnswer:
-        return QStringLiteral("PulseAudio does not answer");
+        return QStringLiteral("%1 does not answer").arg(who);
     case PulseAnswer::NoOutput:
-        return QStringLiteral("PulseAudio has no output device");
+        return QStringLiteral("%1 has no output device").arg(who);
     default:
-        return QStringLiteral("PulseAudio: %1").arg(QString::fromUtf8(pa_strerror(error)));
+        return QStringLiteral("%1: %2").arg(who, QString::fromUtf8(pa_strerror(error)));
     }
+}
+
+// What the server is, from the name it gives: PipeWire's PulseAudio service calls itself
+// "PulseAudio (on PipeWire 0.3.65)".
+QString serverKind(const char* name)
+{
+    const QString given = QString::fromUtf8(name);
+    if (given.contains(QLatin1String("PipeWire"), Qt::CaseInsensitive))
+        return QStringLiteral("PipeWire");
+    if (given.contains(QLatin1String("PulseAudio"), Qt::CaseInsensitive))
+        return QStringLiteral("PulseAudio");
+    return given;
 }
 
 } // namespace
@@ -160,8 +176,10 @@ struct PulseStream::Connection {
         }
         pa_threaded_mainloop_unlock(m_loop);
         pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        // Forgotten while the loop is still ours: a loop made later at the same address, on
+        // another thread, must not lose its own entry.
         forgetPatience(m_api);
+        pa_threaded_mainloop_free(m_loop);
     }
 
     Connection(const Connection&) = delete;
@@ -199,14 +217,21 @@ struct PulseStream::Connection {
         std::lock_guard lock(m_mutex);
         return m_changes;
     }
-    // Waits for the connection or the stream to change after `seen`; false once `deadline` passed.
-    bool waitForChange(unsigned seen, SteadyClock::time_point deadline)
+    // Waits for the connection or the stream to change after `seen`; false once `deadline` passed
+    // or a stop was asked for.
+    bool waitForChange(unsigned seen, SteadyClock::time_point deadline, std::stop_token stop)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_until(lock, deadline, [&] { return m_changes != seen; });
+        return m_changed.wait_until(lock, stop, deadline, [&] { return m_changes != seen; });
     }
 
     bool isLost() const { return m_lost; }
+    // What the server called itself once it answered; empty until then.
+    QString serverName()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_serverName;
+    }
 
 private:
     std::optional<PulseAnswer> stepLocked(int* error)
@@ -261,11 +286,23 @@ private:
     {
         auto* self = static_cast<Connection*>(data);
         const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY)
+        if (state == PA_CONTEXT_READY) {
             self->m_answered = true;
-        else if (!PA_CONTEXT_IS_GOOD(state))
+            // Asked before the stream is, so it is answered first: a refusal can name the server.
+            if (pa_operation* asked = pa_context_get_server_info(context, &Connection::serverInfo, self))
+                pa_operation_unref(asked);
+        } else if (!PA_CONTEXT_IS_GOOD(state))
             self->m_lost = true;
         self->changed();
+    }
+
+    static void serverInfo(pa_context*, const pa_server_info* info, void* data)
+    {
+        auto* self = static_cast<Connection*>(data);
+        if (!info)
+            return;
+        std::lock_guard lock(self->m_mutex);
+        self->m_serverName = serverKind(info->server_name);
     }
 
     static void streamChanged(pa_stream* stream, void* data)
@@ -306,15 +343,16 @@ private:
     std::atomic<bool> m_answered = false;
     std::atomic<bool> m_lost = false;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     unsigned m_changes = 0;
+    QString m_serverName;
 };
 
 PulseStream::PulseStream(const QByteArray& name, Voice& voice) : m_name(name), m_voice(voice) {}
 
 PulseStream::~PulseStream() { close(); }
 
-PulseAnswer PulseStream::open(std::chrono::milliseconds patience, QString* reason)
+PulseAnswer PulseStream::open(std::chrono::milliseconds patience, QString* reason, std::stop_token stop)
 {
     if (m_open)
         return PulseAnswer::Open;
@@ -328,18 +366,20 @@ PulseAnswer PulseStream::open(std::chrono::milliseconds patience, QString* reaso
     while (!answer) {
         const unsigned seen = m_connection->changesSoFar();
         answer = m_connection->step(&error);
-        if (!answer && !m_connection->waitForChange(seen, deadline)) {
+        if (!answer && !m_connection->waitForChange(seen, deadline, stop)) {
             // Not answered yet: the connection stays, and the next call waits on it again.
-            *reason = reasonFor(PulseAnswer::NoAnswer, error);
+            learnServerName();
+            *reason = reasonFor(PulseAnswer::NoAnswer, error, m_serverName);
             return PulseAnswer::NoAnswer;
         }
     }
+    learnServerName();
     if (*answer == PulseAnswer::Open) {
         m_open = true;
         return *answer;
     }
     close();
-    *reason = reasonFor(*answer, error);
+    *reason = reasonFor(*answer, error, m_serverName);
     return *answer;
 }
 
@@ -347,6 +387,17 @@ void PulseStream::close()
 {
     m_connection.reset();
     m_open = false;
+}
+
+void PulseStream::learnServerName()
+{
+    if (const QString name = m_connection->serverName(); !name.isEmpty())
+        m_serverName = name;
+}
+
+QString PulseStream::serverName() const
+{
+    return m_serverName.isEmpty() ? QStringLiteral("the sound server") : m_serverName;
 }
 
 bool PulseStream::isLost() const { return m_open && m_connection->isLost(); }

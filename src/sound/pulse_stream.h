@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <stop_token>
 
 namespace kz {
 
@@ -32,23 +33,33 @@ public:
     PulseStream& operator=(const PulseStream&) = delete;
 
     // Opens the stream, connecting first, or going on with the connection already made, waiting
-    // `patience` at most. It never starts a server. Unless the stream opens, it says why; only a
-    // connection that has not been answered is kept for the next call.
-    PulseAnswer open(std::chrono::milliseconds patience, QString* reason);
+    // `patience` at most, or until `stop` is asked for. It never starts a server. Unless the
+    // stream opens, it says why; only a connection that has not been answered is kept for the next
+    // call.
+    PulseAnswer open(std::chrono::milliseconds patience, QString* reason, std::stop_token stop = {});
     // Lets the stream and its connection go; it never waits on the server.
     void close();
     bool isOpen() const { return m_open; }
+    // Whether a connection is kept that the server took and has not answered.
+    bool isWaiting() const { return m_connection && !m_open; }
     // Whether the open stream went away: killed, its output device gone with nowhere to move it,
     // or its server ended. Another device coming or going is no concern of ours.
     bool isLost() const;
+    // The server as it named itself when it last answered: "PulseAudio", "PipeWire", or "the sound
+    // server" before any answered.
+    QString serverName() const;
 
     struct Connection;
 
 private:
+    // Keeps the name the server gave on this connection, once it has answered.
+    void learnServerName();
+
     QByteArray m_name;
     Voice& m_voice;
     std::unique_ptr<Connection> m_connection;
     bool m_open = false;
+    QString m_serverName; // as the server last named itself
 };
 
 } // namespace kz

@@ -1,24 +1,27 @@
 #include "sound/sound_output.h"
 
+#include <algorithm>
+
 namespace kz {
+
+using SteadyClock = std::chrono::steady_clock;
 
 SoundOutput::SoundOutput(const QString& programName) : m_pulse(programName.toUtf8(), m_voice), m_alsa(m_voice) {}
 
 SoundOutput::~SoundOutput() { close(); }
 
-bool SoundOutput::open(QString* reason)
+bool SoundOutput::open(QString* reason, std::stop_token stop)
 {
     if (isOpen())
         return true;
-    const PulseAnswer answer = m_pulse.open(kServerPatience, reason);
-    if (answer == PulseAnswer::Open)
-        return true;
-    if (answer != PulseAnswer::NoServer)
-        return false;
+    const PulseAnswer answer = m_pulse.open(kServerPatience, reason, stop);
     QString alsaReason;
-    if (m_alsa.open(&alsaReason))
+    if (answer == PulseAnswer::Open || (answer == PulseAnswer::NoServer && m_alsa.open(&alsaReason))) {
+        m_openedAt = SteadyClock::now();
         return true;
-    *reason = QStringLiteral("%1; %2").arg(*reason, alsaReason);
+    }
+    if (answer == PulseAnswer::NoServer)
+        *reason = QStringLiteral("%1; %2").arg(*reason, alsaReason);
     return false;
 }
 
@@ -29,16 +32,21 @@ void SoundOutput::close()
     m_voice.stop();
 }
 
-QString SoundOutput::otherOutput() const
+bool SoundOutput::isHeld() const
 {
-    return m_alsa.isOpen() ? QStringLiteral("ALSA device \"%1\"").arg(QLatin1String(AlsaStream::kDevice)) : QString();
+    return isSounding() && SteadyClock::now() - std::max({m_openedAt, m_playedAt, m_voice.lastFill()}) > kServerPatience;
 }
 
-void SoundOutput::play(const QByteArray* sound, std::chrono::steady_clock::time_point clickedAt)
+QString SoundOutput::name() const { return m_alsa.isOpen() ? otherOutput() : m_pulse.serverName(); }
+
+QString SoundOutput::otherOutput() const { return m_alsa.isOpen() ? m_alsa.description() : QString(); }
+
+void SoundOutput::play(const QByteArray* sound, SteadyClock::time_point clickedAt)
 {
     if (!isOpen())
         return;
     m_voice.start(sound, clickedAt);
+    m_playedAt = SteadyClock::now();
 }
 
 } // namespace kz

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <pthread.h>
+#include <stop_token>
 
 #include "forms/problem_report.h"
 #include "sound/sound_bank.h"
@@ -31,6 +32,8 @@ struct SoundPlayer::Shared {
     std::mutex mutex;
     std::condition_variable posted;
     std::condition_variable ended;
+    // Asked for as the thread is to end: it ends a wait on the sound server at once.
+    std::stop_source stop;
     // Guarded by mutex, as are the flags below. Only the last sound counts: each cuts the one before.
     std::optional<int> number;
     SteadyClock::time_point postedAt;
@@ -102,7 +105,8 @@ public:
             }
             if (state() != SoundPlayer::Output::Ready)
                 continue; // what was asked meanwhile is over
-            // The output drops a sound that a sound server held up past its time.
+            tellWhetherHeld();
+            // The output drops what a sound server held up past its time.
             if (number) {
                 m_output.play(m_bank.find(*number), askedAt);
                 m_lastAsked = SteadyClock::now();
@@ -138,22 +142,23 @@ private:
     {
         m_lastLook = SteadyClock::now();
         QString reason;
-        if (m_output.open(&reason)) {
+        if (m_output.open(&reason, m_shared.stop.get_token())) {
             setState(SoundPlayer::Output::Ready);
             m_lastAsked = SteadyClock::now();
             m_toldSilent = false;
+            tellAnsweredAgain();
             if (const QString other = m_output.otherOutput(); other != m_toldOutput) {
                 m_toldOutput = other;
                 if (!other.isEmpty())
-                    reportProblem(QStringLiteral("no sound server; the sounds go to the %1").arg(other));
+                    reportProblem(QStringLiteral("no sound server; the sounds go to %1").arg(other));
             }
             return;
         }
         // Only an output that was playing can have gone away: one that rested was let go by us.
         const bool wentAway = state() == SoundPlayer::Output::Ready || state() == SoundPlayer::Output::Lost;
         setState(wentAway ? SoundPlayer::Output::Lost : SoundPlayer::Output::Silent);
-        // A player already gone asked for no more sound: nothing to tell.
-        if (m_toldSilent || m_shared.isQuitting())
+        // A player already gone asked for no more sound: nothing to tell. Nor is a hang told twice.
+        if (m_toldSilent || m_shared.isQuitting() || (m_heldSince && m_output.isWaitingOnServer()))
             return;
         m_toldSilent = true;
         reportProblem(wentAway
@@ -162,12 +167,33 @@ private:
                           : QStringLiteral("no audio output (%1); the program runs silent until there is one").arg(reason));
     }
 
+    // Says once that the open output is held up by its server, and once that it plays again. A
+    // hang met as the output opened was told as it opened, and is not told again.
+    void tellWhetherHeld()
+    {
+        if (!m_heldSince && m_output.isHeld()) {
+            m_heldSince = SteadyClock::now();
+            reportProblem(QStringLiteral("the audio output (%1) does not answer; the program runs silent until it does")
+                              .arg(m_output.name()));
+        } else if (m_heldSince && m_output.hasAskedSince(*m_heldSince)) {
+            tellAnsweredAgain();
+        }
+    }
+    void tellAnsweredAgain()
+    {
+        if (!m_heldSince)
+            return;
+        m_heldSince.reset();
+        reportProblem(QStringLiteral("the audio output (%1) answers again; the sounds are back").arg(m_output.name()));
+    }
+
     SoundPlayer::Shared& m_shared;
     const SoundBank m_bank; // before the output, which plays from it until it closes
     SoundOutput m_output;
     SteadyClock::time_point m_lastLook;
     SteadyClock::time_point m_lastAsked;
     bool m_toldSilent = false;
+    std::optional<SteadyClock::time_point> m_heldSince; // when the output was said to hang, until it plays again
     QString m_toldOutput; // the output other than the sound server's that was named last
 };
 
@@ -213,6 +239,7 @@ bool SoundPlayer::shutDown(milliseconds patience)
         std::unique_lock lock(m_shared->mutex);
         m_shared->quitting = true;
         m_shared->posted.notify_one();
+        m_shared->stop.request_stop();
         ended = m_shared->ended.wait_for(lock, patience, [this] { return m_shared->hasEnded; });
     }
     if (ended)

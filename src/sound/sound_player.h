@@ -46,10 +46,11 @@ public:
     Output output() const;
     bool isSilent() const { return output() == Output::Silent || output() == Output::Lost; }
 
-    // Asks the sound thread to close the output and end, and waits for it at most `patience`.
-    // False when it is still held, by a sound server that does not answer: it is then left to end
-    // on its own, and it touches nothing of the player's. Later calls only report.
-    bool shutDown(std::chrono::milliseconds patience = std::chrono::milliseconds(500));
+    // Asks the sound thread to close the output and end, and waits for it at most `patience`. A
+    // wait on a sound server that does not answer ends at once; false when the thread is still
+    // held all the same (ALSA's device going to such a server holds it as it closes): it is then
+    // left to end on its own, and it touches nothing of the player's. Later calls only report.
+    bool shutDown(std::chrono::milliseconds patience = std::chrono::milliseconds(250));
 
     struct Shared;
 

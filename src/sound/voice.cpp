@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/sound_bank.h"
+
 namespace kz {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -28,10 +30,17 @@ bool Voice::isPlaying(const QByteArray* sound) const
     return m_sound && (!sound || m_sound == sound);
 }
 
+SteadyClock::time_point Voice::dueBy(qsizetype played) const
+{
+    const auto frames = std::chrono::nanoseconds::rep(played / SoundFormat::bytesPerFrame);
+    return m_startBy + std::chrono::nanoseconds(frames * 1'000'000'000 / SoundFormat::rate);
+}
+
 void Voice::fill(std::uint8_t* out, std::size_t length)
 {
     std::lock_guard lock(m_mutex);
-    if (m_sound && m_played == 0 && SteadyClock::now() > m_startBy)
+    m_lastFill = SteadyClock::now();
+    if (m_sound && m_lastFill > dueBy(m_played))
         m_sound = nullptr;
     std::size_t copied = 0;
     if (m_sound) {
@@ -42,6 +51,12 @@ void Voice::fill(std::uint8_t* out, std::size_t length)
             m_sound = nullptr;
     }
     std::memset(out + copied, 0, length - copied);
+}
+
+SteadyClock::time_point Voice::lastFill() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastFill;
 }
 
 } // namespace kz
