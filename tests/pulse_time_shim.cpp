@@ -2,6 +2,8 @@
 // loop falls due KZ_PULSE_TIME_SCALE times sooner (30 unless set), so a test sees libpulse's 30 s
 // give-up on a server that does not answer pass in a second of real time. Only libpulse's timers
 // are hurried: the program's own clock, its waits and the sound itself keep real time.
+// With KZ_PULSE_TIMER_LOG set, a line is added to that file for each timer set ("new") and each one
+// set again ("again"), so that a test sees which timers ran and which were put off.
 
 #include <pulse/mainloop-api.h>
 #include <pulse/rtclock.h>
@@ -9,6 +11,9 @@
 #include <pulse/timeval.h>
 #include <dlfcn.h>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,16 @@ pa_usec_t scale()
     return factor;
 }
 
+void logTimer(const char* line)
+{
+    static const int log = [] {
+        const char* path = std::getenv("KZ_PULSE_TIMER_LOG");
+        return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+    }();
+    if (log >= 0 && ::write(log, line, std::strlen(line)) < 0)
+        return;
+}
+
 // The same moment, brought `scale()` times nearer to now on its own clock.
 timeval sooner(const timeval& when)
 {
@@ -51,6 +66,7 @@ pa_time_event* soonerTimeNew(pa_mainloop_api* api, const struct timeval* when, p
 {
     if (!when)
         return g_timeNew(api, when, callback, data);
+    logTimer("new\n");
     const timeval due = sooner(*when);
     return g_timeNew(api, &due, callback, data);
 }
@@ -59,6 +75,7 @@ void soonerTimeRestart(pa_time_event* event, const struct timeval* when)
 {
     if (!when)
         return g_timeRestart(event, when);
+    logTimer("again\n");
     const timeval due = sooner(*when);
     g_timeRestart(event, &due);
 }

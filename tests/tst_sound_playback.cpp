@@ -341,24 +341,36 @@ QByteArray alsaSettings(const QByteArray& serverAddress = {})
     return QFile::encodeName(path);
 }
 
-// How many times a thread of this process named `name` was switched to so far, or -1 without one.
-qlonglong timesSwitchedTo(const QString& name)
+// How many times each thread of this process but the test's own was switched to so far, by its name
+// and number: the sound thread, the output's, and any a library started.
+std::map<QString, qlonglong> timesEachThreadWasSwitchedTo()
 {
+    std::map<QString, qlonglong> switched;
+    const QString main = QString::number(::getpid());
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != name)
-            continue;
         QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        qlonglong switches = 0;
+        if (task == main || !comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        qlonglong& switches = switched[QStringLiteral("%1 (%2)").arg(QString::fromUtf8(comm.readAll()).trimmed(), task)];
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
                 switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
-        return switches;
     }
-    return -1;
+    return switched;
+}
+
+// The threads that were switched to between two counts, with how often.
+QStringList wokenBetween(const std::map<QString, qlonglong>& before, const std::map<QString, qlonglong>& after)
+{
+    QStringList woken;
+    for (const auto& [thread, switches] : after) {
+        const auto earlier = before.find(thread);
+        if (earlier == before.end() || switches != earlier->second)
+            woken << QStringLiteral("%1: %2").arg(thread).arg(switches - (earlier == before.end() ? 0 : earlier->second));
+    }
+    return woken;
 }
 
 constexpr char kPlayFromCommands[] = "--play-from-commands";
@@ -404,11 +416,14 @@ public:
         m_child.kill();
         m_child.waitForFinished(3000);
     }
-    bool start(const QByteArray& serverAddress)
+    // With `timerLog`, the shim writes there each timer libpulse sets or sets again.
+    bool start(const QByteArray& serverAddress, const QString& timerLog = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(serverAddress));
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KZ_PULSE_TIME_SHIM));
+        if (!timerLog.isEmpty())
+            environment.insert(QStringLiteral("KZ_PULSE_TIMER_LOG"), timerLog);
         m_child.setProcessEnvironment(environment);
         m_child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPlayFromCommands)});
         return m_child.waitForStarted(5000);
@@ -520,31 +535,47 @@ private slots:
     void soundAskedWhileTheServerHangsIsNotPlayedLate_data()
     {
         QTest::addColumn<bool>("resting");
+        QTest::addColumn<bool>("restartedAtRest");
         QTest::addColumn<int>("askAfterMs");
         QTest::addColumn<int>("answerAfterMs");
-        // The player opens its resting output for the click, and the opening waits on the server.
-        QTest::newRow("as it opens") << true << 0 << 1500;
+        // The click wakes the resting stream at once, with no wait on the server, and the stream
+        // waits for the server.
+        QTest::newRow("at rest") << true << false << 1000 << 2500;
+        // The server restarted while the output rested, and hangs: the click opens a new stream,
+        // and the opening waits on the server.
+        QTest::newRow("as it opens") << true << true << 0 << 1500;
         // The output is open: the voice takes the sound, and the stream waits for the server.
-        QTest::newRow("while open") << false << 500 << 2500;
+        QTest::newRow("while open") << false << false << 500 << 2500;
     }
     // The sound server hangs, a sound is asked for, and the server answers a while later: that sound
-    // is not played when it answers, long after its click; the next ones are.
+    // is not played when it answers, long after its click; the next ones are. Nothing is said of
+    // the hang before a sound is asked for.
     void soundAskedWhileTheServerHangsIsNotPlayedLate()
     {
         QFETCH(bool, resting);
+        QFETCH(bool, restartedAtRest);
         QFETCH(int, askAfterMs);
         QFETCH(int, answerAfterMs);
         SoundPlayer player;
         QVERIFY(readyPlayer(player));
         if (resting)
             QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
-        MonitorRecorder recorder;
         QString problem;
+        if (restartedAtRest) {
+            g_server->stop();
+            QVERIFY2(g_server->start(&problem), qPrintable(problem));
+        }
+        MonitorRecorder recorder;
         QVERIFY2(recorder.start(g_server->address(), &problem), qPrintable(problem));
+        std::optional<CapturedStderr> err(std::in_place);
         g_server->hang();
         const auto goOn = qScopeGuard([] { g_server->answer(); });
         QTest::qWait(askAfterMs);
+        QVERIFY2(err->text().isEmpty(), qPrintable(err->text()));
+        err.reset();
         player.play(SoundNumber::son_erreur);
+        if (resting && !restartedAtRest)
+            QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 200);
         QTest::qWait(answerAfterMs - askAfterMs);
         g_server->answer();
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 5000);
@@ -597,8 +628,10 @@ private slots:
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
     }
 
-    // Once nothing has played for a few seconds the player closes its stream, so the sound card
-    // can rest; the next sound opens it again and is heard within the longest delay allowed.
+    // Once nothing has played for a few seconds the player corks its stream and keeps it: the
+    // server's sink suspends as with no stream at all, and nothing of the program's is woken, the
+    // sound thread and libpulse's thread among them. The next sound only uncorks the stream, and is
+    // heard as soon as the others.
     void outputRestsWhenIdleAndWakesForTheNextSound()
     {
         SoundPlayer player;
@@ -606,22 +639,32 @@ private slots:
         player.play(SoundNumber::son_bonne_reponse);
         QTRY_VERIFY(!g_server->playingStreams().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
-        QVERIFY(g_server->playingStreams().isEmpty());
-        QCOMPARE(outputThreads(), QStringList());
-        // At rest the sound thread sleeps until a sound is asked for: it is never woken.
-        const qlonglong switched = timesSwitchedTo(QStringLiteral("Kadenzola sound"));
-        QVERIFY(switched >= 0);
+        const QList<StreamReport> kept = g_server->streamReports();
+        QVERIFY(kept.size() == 1 && kept.first().corked);
+        // Counted while the sink still plays, as it does for another program's sound.
+        const std::map<QString, qlonglong> before = timesEachThreadWasSwitchedTo();
+        QVERIFY(before.size() >= 2); // the sound thread and libpulse's, at least
         QTest::qWait(2500);
-        QCOMPARE(timesSwitchedTo(QStringLiteral("Kadenzola sound")) - switched, 0);
+        const QStringList woken = wokenBetween(before, timesEachThreadWasSwitchedTo());
+        QVERIFY2(woken.isEmpty(), qPrintable(woken.join(QStringLiteral(", "))));
+        const int suspending = g_server->letIdleSinksSuspend();
+        QVERIFY(suspending >= 0);
+        auto noMore = qScopeGuard([&] { g_server->removeModule(suspending); });
+        QTRY_VERIFY_WITH_TIMEOUT(g_server->isSuspended(QStringLiteral("test")), 5000);
+        // The monitor's recording would wake the sink as it starts, and misplace the first sound on
+        // its clock: the sink is woken first.
+        noMore.dismiss();
+        QVERIFY(g_server->removeModule(suspending));
+        QTRY_VERIFY(!g_server->isSuspended(QStringLiteral("test")));
         const Judgement judgement = playAndJudge(player, kFiveSounds);
         QVERIFY2(allHeard(judgement), "see the lines above");
         // Delays are read on the recording's clock, which runs a few milliseconds behind the call: a
-        // fresh stream plays its first sound at once, with no silence queued before it.
+        // woken stream plays its first sound at once, with no silence queued before it.
         std::vector<double> rest(judgement.delays.begin() + 1, judgement.delays.end());
         std::sort(rest.begin(), rest.end());
         qInfo("from the call to the sound: %.0f ms for the first after the rest, %.0f ms median for the others",
               1000 * judgement.delays.front(), 1000 * rest[rest.size() / 2]);
-        QVERIFY(judgement.delays.front() <= kLongestDelay);
+        QVERIFY(judgement.delays.front() <= kUsualDelay);
     }
 
     // Where no sound server runs, the sounds go to ALSA's default device, which is named once;
@@ -678,13 +721,17 @@ private slots:
     // look that gave up would otherwise leave one more there, until the queue is full and the
     // server is taken for none at all. libpulse gives up on a connection the server has not
     // answered after 30 s by its own timers; here they run 30 times faster, so the 7 s stop
-    // outlasts that give-up seven times over, and the looks again that would follow one.
+    // outlasts that give-up seven times over, and the looks again that would follow one. The server
+    // restarts while the output rests, so that the click opens a new connection.
     void hungServerHoldsOneConnectionOfOurs()
     {
         ChildPlayer player;
         QVERIFY(player.start(g_server->address()));
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        g_server->stop();
+        QString problem;
+        QVERIFY2(g_server->start(&problem), qPrintable(problem));
         g_server->hang();
         auto goOn = qScopeGuard([] { g_server->answer(); });
         player.play(SoundNumber::son_erreur);
@@ -704,6 +751,49 @@ private slots:
         g_server->answer();
         QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 3500);
         QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    // The sound server restarts while the output rests, and the resting stream goes with it: that
+    // costs nothing until the next sound, which opens a new one, says nothing of it, and is heard
+    // as soon as after any rest.
+    void streamLostAtRestIsReplacedByTheNextSound()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        CapturedStderr err;
+        g_server->stop();
+        QString problem;
+        QVERIFY2(g_server->start(&problem), qPrintable(problem));
+        QCOMPARE(player.output(), SoundPlayer::Output::Resting);
+        const Judgement judgement = playAndJudge(player, kFiveSounds);
+        QVERIFY2(allHeard(judgement), "see the lines above");
+        qInfo("%.0f ms from the call to the first sound after the restart", 1000 * judgement.delays.front());
+        QVERIFY(judgement.delays.front() <= kLongestDelay);
+        QVERIFY2(err.text().isEmpty(), qPrintable(err.text()));
+    }
+
+    // Once the server has answered, libpulse's own timers run when libpulse set them: only before
+    // its answer are they put off. Here the server hangs while the stream rests, and the click that
+    // wakes the stream awaits replies that do not come: libpulse's timer for each falls due (at
+    // 30 s, 1 s here) and runs, and is not set again for later.
+    void libpulseTimersRunOnceTheServerHasAnswered()
+    {
+        QTemporaryDir folder;
+        QFile timers(folder.filePath(QStringLiteral("timers")));
+        ChildPlayer player;
+        QVERIFY(player.start(g_server->address(), timers.fileName()));
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Ready, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.output(), SoundPlayer::Output::Resting, 8000);
+        QVERIFY(timers.open(QIODevice::ReadOnly));
+        timers.readAll();
+        g_server->hang();
+        const auto goOn = qScopeGuard([] { g_server->answer(); });
+        player.play(SoundNumber::son_erreur);
+        QTest::qWait(2500);
+        const QList<QByteArray> set = timers.readAll().split('\n');
+        QVERIFY2(set.contains("new"), "no reply was awaited");
+        QVERIFY2(!set.contains("again"), "a timer was set again for later: " + set.join(' '));
     }
 
     void soundIsHeardToItsEndUnlessAHangHoldsItPastItsTime_data()

@@ -225,6 +225,19 @@ struct PulseStream::Connection {
         return m_changed.wait_until(lock, stop, deadline, [&] { return m_changes != seen; });
     }
 
+    // Corks the stream, or uncorks it with its buffer emptied: the server then asks for a buffer's
+    // worth afresh, as of a new stream, and plays none of the silence handed over before the rest.
+    void setCorked(bool corked)
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        if (m_stream && pa_stream_get_state(m_stream) == PA_STREAM_READY) {
+            if (!corked)
+                forget(pa_stream_flush(m_stream, nullptr, nullptr));
+            forget(pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr));
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+
     bool isLost() const { return m_lost; }
     // What the server called itself once it answered; empty until then.
     QString serverName()
@@ -234,6 +247,12 @@ struct PulseStream::Connection {
     }
 
 private:
+    static void forget(pa_operation* operation)
+    {
+        if (operation)
+            pa_operation_unref(operation);
+    }
+
     std::optional<PulseAnswer> stepLocked(int* error)
     {
         const pa_context_state_t connection = pa_context_get_state(m_context);
@@ -289,8 +308,7 @@ private:
         if (state == PA_CONTEXT_READY) {
             self->m_answered = true;
             // Asked before the stream is, so it is answered first: a refusal can name the server.
-            if (pa_operation* asked = pa_context_get_server_info(context, &Connection::serverInfo, self))
-                pa_operation_unref(asked);
+            forget(pa_context_get_server_info(context, &Connection::serverInfo, self));
         } else if (!PA_CONTEXT_IS_GOOD(state))
             self->m_lost = true;
         self->changed();
@@ -387,6 +405,23 @@ void PulseStream::close()
 {
     m_connection.reset();
     m_open = false;
+    m_resting = false;
+}
+
+void PulseStream::rest()
+{
+    if (!m_open || m_resting)
+        return;
+    m_connection->setCorked(true);
+    m_resting = true;
+}
+
+void PulseStream::wake()
+{
+    if (!m_resting)
+        return;
+    m_connection->setCorked(false);
+    m_resting = false;
 }
 
 void PulseStream::learnServerName()

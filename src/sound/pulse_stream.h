@@ -39,7 +39,12 @@ public:
     PulseAnswer open(std::chrono::milliseconds patience, QString* reason, std::stop_token stop = {});
     // Lets the stream and its connection go; it never waits on the server.
     void close();
+    // Corks the open stream, keeping it and its connection; wake() uncorks it, dropping what it held
+    // before, so that what the voice hands over next is heard at once. Neither waits on the server.
+    void rest();
+    void wake();
     bool isOpen() const { return m_open; }
+    bool isResting() const { return m_resting; }
     // Whether a connection is kept that the server took and has not answered.
     bool isWaiting() const { return m_connection && !m_open; }
     // Whether the open stream went away: killed, its output device gone with nowhere to move it,
@@ -59,6 +64,7 @@ private:
     Voice& m_voice;
     std::unique_ptr<Connection> m_connection;
     bool m_open = false;
+    bool m_resting = false;
     QString m_serverName; // as the server last named itself
 };
 

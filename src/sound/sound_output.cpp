@@ -12,6 +12,8 @@ SoundOutput::~SoundOutput() { close(); }
 
 bool SoundOutput::open(QString* reason, std::stop_token stop)
 {
+    if (m_pulse.isResting() && m_pulse.isLost())
+        m_pulse.close();
     if (isOpen())
         return true;
     const PulseAnswer answer = m_pulse.open(kServerPatience, reason, stop);
@@ -32,6 +34,13 @@ void SoundOutput::close()
     m_voice.stop();
 }
 
+void SoundOutput::rest()
+{
+    m_voice.stop();
+    m_pulse.rest();
+    m_alsa.close();
+}
+
 bool SoundOutput::isHeld() const
 {
     return isSounding() && SteadyClock::now() - std::max({m_openedAt, m_playedAt, m_voice.lastFill()}) > kServerPatience;
@@ -45,7 +54,9 @@ void SoundOutput::play(const QByteArray* sound, SteadyClock::time_point clickedA
 {
     if (!isOpen())
         return;
+    // The voice first: a stream woken asks for its samples at once.
     m_voice.start(sound, clickedAt);
+    m_pulse.wake();
     m_playedAt = SteadyClock::now();
 }
 

@@ -11,11 +11,11 @@
 
 namespace kz {
 
-// The machine's sound output, opened in the sound format when there is something to play and
-// closed again to let the sound card rest: the program's own stream on the PulseAudio server,
-// or, on a machine where no sound server runs, ALSA's default device. One voice plays one sound
-// at a time. Used from one thread, never the UI's: opening waits on the server (a second at most,
-// and not at all once a stop is asked for).
+// The machine's sound output, opened in the sound format when there is something to play and let
+// rest when there is not, so the sound card can rest too: the program's own stream on the
+// PulseAudio server, corked at rest, or, on a machine where no sound server runs, ALSA's default
+// device, closed at rest. One voice plays one sound at a time. Used from one thread, never the
+// UI's: opening waits on the server (a second at most, and not at all once a stop is asked for).
 class SoundOutput {
 public:
     // How long an opening waits on a sound server that took the connection and has not answered,
@@ -28,12 +28,16 @@ public:
     SoundOutput& operator=(const SoundOutput&) = delete;
 
     // Opens the output if it is not open: the sound server's stream, or ALSA's device when no
-    // server runs. False, with why, when there is none for now: a server that hangs keeps its
+    // server runs. A resting stream is kept, unless it went away meanwhile (its server restarted,
+    // or its sink went): then a new one is opened, as if there had been none. False, with why, when there is none for now: a server that hangs keeps its
     // connection for the next call, and is never passed over for ALSA. A stop asked for through
     // `stop` ends the wait at once.
     bool open(QString* reason, std::stop_token stop = {});
     // Lets the output go and stops what plays; it never waits on the server.
     void close();
+    // Stops what plays and lets the output rest until the next sound: the sound server's stream is
+    // corked, ALSA's device is closed. It never waits on the server.
+    void rest();
     bool isOpen() const { return m_pulse.isOpen() || m_alsa.isOpen(); }
     // Whether a connection the sound server took and has not answered is kept for the next call.
     bool isWaitingOnServer() const { return m_pulse.isWaiting(); }
@@ -55,7 +59,7 @@ public:
     QString otherOutput() const;
 
     // Plays `sound`, which must outlive the output or the next play, for a click at `clickedAt`;
-    // nothing when the output is not open. No part of it is played later than kLatestStart after
+    // nothing when the output is not open. A resting stream is woken for it. No part of it is played later than kLatestStart after
     // where its click put it (the sound server held the output up): it ends there.
     void play(const QByteArray* sound,
               std::chrono::steady_clock::time_point clickedAt = std::chrono::steady_clock::now());

@@ -111,7 +111,7 @@ public:
                 m_output.play(m_bank.find(*number), askedAt);
                 m_lastAsked = SteadyClock::now();
             } else if (!m_output.isSounding() && SteadyClock::now() - m_lastAsked >= kRestAfter) {
-                m_output.close();
+                m_output.rest();
                 setState(SoundPlayer::Output::Resting);
             }
         }
@@ -154,7 +154,8 @@ private:
             }
             return;
         }
-        // Only an output that was playing can have gone away: one that rested was let go by us.
+        // Only an output that was playing can have gone away: one gone while it rested is looked for
+        // as if it had never been there.
         const bool wentAway = state() == SoundPlayer::Output::Ready || state() == SoundPlayer::Output::Lost;
         setState(wentAway ? SoundPlayer::Output::Lost : SoundPlayer::Output::Silent);
         // A player already gone asked for no more sound: nothing to tell. Nor is a hang told twice.

@@ -16,8 +16,9 @@ namespace kz {
 // posts the number to play and never waits on the sound thread.
 // The output is looked for until one answers, a few seconds apart, whether it was never there (a
 // sound server that starts after the program) or went away (one that restarts): the program runs
-// silent meanwhile and says so once. Once nothing has played for a few seconds the output is
-// closed, so the sound card and its server can rest, and the next sound opens it again.
+// silent meanwhile and says so once. Once nothing has played for a few seconds the output rests, so
+// the sound card and its server can too: the sound server's stream is corked and kept for the next
+// sound, which only wakes it; ALSA's device is closed, and the next sound opens it again.
 class SoundPlayer final : public Sound {
 public:
     // Where the audio output stands.
@@ -25,7 +26,7 @@ public:
         NotAsked, // load() has not been called
         Probing,  // the first look for an output
         Ready,    // open: a sound plays at once
-        Resting,  // closed while nothing plays: the next sound opens it again
+        Resting,  // at rest while nothing plays: the next sound wakes or opens it again
         Lost,     // it went away while it played, and is looked for again
         Silent,   // none was found when one was needed, and one is looked for again
     };
