@@ -98,6 +98,10 @@ public:
         SteadyClock::time_point askedAt;
         for (std::optional<int> number; m_shared.take(&number, &askedAt, patience());) {
             if (state() == SoundPlayer::Output::Ready && m_output.isLost()) {
+                // A stream woken from its rest and lost before it asked for a sample went while it
+                // rested, whatever the click found: it is looked for as one lost at rest is.
+                if (m_wokenAt && !m_output.hasAskedSince(*m_wokenAt))
+                    setState(SoundPlayer::Output::Resting);
                 m_output.close();
                 lookForOutput();
             } else if (state() != SoundPlayer::Output::Ready && (number || lookAgainIsDue())) {
@@ -143,6 +147,7 @@ private:
         m_lastLook = SteadyClock::now();
         QString reason;
         if (m_output.open(&reason, m_shared.stop.get_token())) {
+            m_wokenAt = state() == SoundPlayer::Output::Resting ? std::optional(SteadyClock::now()) : std::nullopt;
             setState(SoundPlayer::Output::Ready);
             m_lastAsked = SteadyClock::now();
             m_toldSilent = false;
@@ -195,6 +200,7 @@ private:
     SteadyClock::time_point m_lastAsked;
     bool m_toldSilent = false;
     std::optional<SteadyClock::time_point> m_heldSince; // when the output was said to hang, until it plays again
+    std::optional<SteadyClock::time_point> m_wokenAt;   // when the output last woke from its rest
     QString m_toldOutput; // the output other than the sound server's that was named last
 };
 
