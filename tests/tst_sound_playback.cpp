@@ -803,15 +803,17 @@ private slots:
         QTest::addColumn<int>("holdForMs");
         QTest::addColumn<bool>("heard");
         QTest::addColumn<bool>("toItsEnd");
-        QTest::newRow("no hang") << false << -1 << 0 << true << true;
+        QTest::addColumn<bool>("told"); // the hang is said, and its end
+        QTest::newRow("no hang") << false << -1 << 0 << true << true << false;
         // The whole sound comes later than its click, and is heard within 300 ms of it, or never.
-        QTest::newRow("held 150 ms at its start") << false << 0 << 150 << true << true;
-        QTest::newRow("held 450 ms at its start") << false << 0 << 450 << false << false;
+        QTest::newRow("held 150 ms at its start") << false << 0 << 150 << true << true << false;
+        QTest::newRow("held 450 ms at its start") << false << 0 << 450 << false << false << false;
         // Held in its middle, the rest comes late: a little, and it plays on; too much, and the
-        // sound ends there. A hang this long is told, and its end.
-        QTest::newRow("held 150 ms in its middle") << false << 400 << 150 << true << true;
-        QTest::newRow("held 2500 ms in its middle") << false << 400 << 2500 << true << false;
-        QTest::newRow("held 450 ms in its middle, through ALSA") << true << 400 << 450 << true << false;
+        // sound ends there. A hang of more than a second is told, and its end.
+        QTest::newRow("held 150 ms in its middle") << false << 400 << 150 << true << true << false;
+        QTest::newRow("held 1500 ms in its middle") << false << 400 << 1500 << true << false << true;
+        QTest::newRow("held 2500 ms in its middle") << false << 400 << 2500 << true << false << true;
+        QTest::newRow("held 450 ms in its middle, through ALSA") << true << 400 << 450 << true << false << false;
     }
     // A note is heard to its end, its length and not only its start, and a hang of the sound
     // server holds none of it more than 300 ms past where its click put it: a note held up in its
@@ -823,6 +825,7 @@ private slots:
         QFETCH(int, holdForMs);
         QFETCH(bool, heard);
         QFETCH(bool, toItsEnd);
+        QFETCH(bool, told);
         const QTemporaryDir nowhere;
         std::optional<ScopedEnvironment> noServer, card;
         if (throughAlsa) {
@@ -849,7 +852,7 @@ private slots:
         }
         QTest::qWait(int(1000.0 * double(note.size()) / kSampleRate) + 1000);
         const std::vector<double> recording = recorder.stop();
-        const QString told = err->text();
+        const QString said = err->text();
         err.reset();
 
         if (!heard) {
@@ -885,8 +888,8 @@ private slots:
                                         .arg(keepForStudy(recording, {}))));
             }
         }
-        if (holdForMs > 2 * SoundOutput::kServerPatience.count()) {
-            const QStringList lines = told.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (told) {
+            const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QVERIFY2(lines.size() == 2 && lines[0].contains(QStringLiteral("the audio output (PulseAudio) does not answer"))
                          && lines[1].contains(QStringLiteral("the audio output (PulseAudio) answers again")),
                      qPrintable(lines.join(QStringLiteral(" | "))));

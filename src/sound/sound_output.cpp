@@ -41,10 +41,12 @@ void SoundOutput::rest()
     m_alsa.close();
 }
 
-bool SoundOutput::isHeld() const
+SteadyClock::time_point SoundOutput::heldFrom() const
 {
-    return isSounding() && SteadyClock::now() - std::max({m_openedAt, m_playedAt, m_voice.lastFill()}) > kServerPatience;
+    return std::max({m_openedAt, m_playedAt, m_voice.lastFill()}) + kServerPatience;
 }
+
+bool SoundOutput::isHeld() const { return isSounding() && SteadyClock::now() > heldFrom(); }
 
 QString SoundOutput::name() const { return m_alsa.isOpen() ? otherOutput() : m_pulse.serverName(); }
 

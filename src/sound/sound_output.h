@@ -49,6 +49,8 @@ public:
     // server may well ask for none for longer, so only a waiting sound tells. The output plays
     // again, on its own, once the server answers.
     bool isHeld() const;
+    // When a waiting sound makes the output count as held, should it ask for no samples till then.
+    std::chrono::steady_clock::time_point heldFrom() const;
     // Whether the output has asked for samples since `moment`.
     bool hasAskedSince(std::chrono::steady_clock::time_point moment) const { return m_voice.lastFill() > moment; }
     // What plays the sounds, or would: "PulseAudio" or "PipeWire" as the server names itself, or

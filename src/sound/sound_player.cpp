@@ -1,6 +1,7 @@
 #include "sound/sound_player.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -131,6 +132,12 @@ private:
     {
         switch (state()) {
         case SoundPlayer::Output::Ready:
+            // While a sound plays, the thread looks again as soon as a silent server would count
+            // as hung, so a hang is said when it is one, not up to a watch later.
+            if (m_output.isSounding()) {
+                const auto held = std::chrono::ceil<milliseconds>(m_output.heldFrom() - SteadyClock::now());
+                return std::clamp(held, milliseconds(1), kWatch);
+            }
             return kWatch;
         case SoundPlayer::Output::Resting:
             return std::nullopt;
