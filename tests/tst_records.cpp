@@ -165,6 +165,24 @@ QStringList namesIn(const QString& folder)
 
 QStringList linesOf(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
+// Makes the link `link` to `pointsTo`, as `owner`'s. Returns whether it did.
+bool plantLink(const char* link, const char* pointsTo, uid_t owner, gid_t group)
+{
+    return ::symlink(pointsTo, link) == 0 && ::lchown(link, owner, group) == 0;
+}
+bool plantLink(const char* link, const char* pointsTo, uid_t owner) { return plantLink(link, pointsTo, owner, owner); }
+
+// In a forked child: `act` on the program's records, its result the child's status; as the plain
+// user when `asPlainUser` (2 when the child cannot become it), else as the test runs.
+int withRecords(bool asPlainUser, const std::function<int(Records&)>& act)
+{
+    if (asPlainUser && !test::becomePlainUser())
+        return 2;
+    TestClock clock;
+    Records records(clock);
+    return act(records);
+}
+
 // Starts another user, neither the learner nor root, doing all it may in the shared folder
 // `folder` to the files a save uses, until it is killed: it removes every file there that is not
 // its own and swaps each with one of its own, swaps a lock file of its own, `.records.lock`, with
@@ -526,14 +544,12 @@ private slots:
         ChildProcess writers[2];
         for (ChildProcess& writer : writers) {
             QVERIFY(writer.start([highest, shared] {
-                if (shared && !test::becomePlainUser())
-                    return 2;
-                TestClock clock;
-                Records records(clock);
-                for (int value = 1; value <= highest; ++value)
-                    records.writeIfHigher(RecordFile::scoreNotes, value);
-                records.finishSaves();
-                return 0;
+                return withRecords(shared, [highest](Records& records) {
+                    for (int value = 1; value <= highest; ++value)
+                        records.writeIfHigher(RecordFile::scoreNotes, value);
+                    records.finishSaves();
+                    return 0;
+                });
             }));
         }
         TestClock clock;
@@ -681,14 +697,12 @@ private slots:
         // As a learner, whom file modes bind.
         ChildProcess learner;
         QVERIFY(learner.start([&file] {
-            if (!test::becomePlainUser())
-                return 2;
-            TestClock clock;
-            Records records(clock);
-            const bool kept = records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
-                              records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
-                              !records.writeIfHigher(file, 2) && records.isKept(file);
-            return kept ? 0 : 1;
+            return withRecords(true, [&file](Records& records) {
+                const bool kept = records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
+                                  records.lire_nombre(file, kDefaultLevel) == kDefaultLevel &&
+                                  !records.writeIfHigher(file, 2) && records.isKept(file);
+                return kept ? 0 : 1;
+            });
         }));
         QCOMPARE(learner.wait(10s), 0);
         const QStringList lines = linesOf(learner.errorOutput());
@@ -976,8 +990,7 @@ private slots:
         QCOMPARE(::chown(targetName.constData(), targetOwner, targetOwner), 0);
         QCOMPARE(::chmod(targetName.constData(), 0600), 0);
         QCOMPARE(::chmod("shared", 01777), 0);
-        QCOMPARE(::symlink("../store/notes.txt", "shared/notes.txt"), 0);
-        QCOMPARE(::lchown("shared/notes.txt", kOtherUser, kOtherUser), 0);
+        QVERIFY(plantLink("shared/notes.txt", "../store/notes.txt", kOtherUser));
         const char* link = planted == Planted::Folder ? "niveaux" : RecordFile::niveauSol;
         const QByteArray pointsTo = planted == Planted::Folder      ? "store"
                                     : planted == Planted::FurtherOn ? "../shared/notes.txt"
@@ -987,15 +1000,10 @@ private slots:
             QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
         QCOMPARE(::chown(folder, folderOwner, 0), 0);
         QCOMPARE(::chmod(folder, mode_t(folderMode)), 0);
-        QCOMPARE(::symlink(pointsTo.constData(), link), 0);
-        QCOMPARE(::lchown(link, linkOwner, linkOwner), 0);
+        QVERIFY(plantLink(link, pointsTo.constData(), linkOwner));
         ChildProcess saver;
         QVERIFY(saver.start([byRoot] {
-            if (!byRoot && !test::becomePlainUser())
-                return 2;
-            TestClock clock;
-            Records records(clock);
-            return records.writeIfHigher(RecordFile::niveauSol, 2) ? 0 : 1;
+            return withRecords(!byRoot, [](Records& records) { return records.writeIfHigher(RecordFile::niveauSol, 2) ? 0 : 1; });
         }));
         QCOMPARE(saver.wait(10s), saved ? 0 : 1);
         QCOMPARE(env.readFile(target), saved ? QByteArray("2\r\n") : QByteArray("my lesson notes\n"));
@@ -1056,8 +1064,7 @@ private slots:
         QCOMPARE(::chown("niveaux", 0, 0), 0); // a shared class folder
         QCOMPARE(::chmod("niveaux", 01777), 0);
         const QByteArray pointsTo = QByteArray("../") + target;
-        QCOMPARE(::symlink(pointsTo.constData(), RecordFile::niveauSol), 0);
-        QCOMPARE(::lchown(RecordFile::niveauSol, linkOwner, linkOwner), 0);
+        QVERIFY(plantLink(RecordFile::niveauSol, pointsTo.constData(), linkOwner));
         ChildProcess writer; // waits on the pipe for a reader
         if (pipe)
             QVERIFY(writer.start([target] { return ::open(target, O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1; }));
@@ -1065,14 +1072,12 @@ private slots:
         QVERIFY(opens.isWatching());
         ChildProcess reader;
         QVERIFY(reader.start([byRoot] {
-            if (!byRoot && !test::becomePlainUser())
-                return 2;
-            TestClock clock;
-            Records records(clock);
-            const qint32 first = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
-            const qint32 again = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
-            const bool saved = records.writeIfHigher(RecordFile::niveauSol, 2);
-            return first == again && !saved ? first : 100;
+            return withRecords(!byRoot, [](Records& records) {
+                const qint32 first = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
+                const qint32 again = records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
+                const bool saved = records.writeIfHigher(RecordFile::niveauSol, 2);
+                return first == again && !saved ? first : 100;
+            });
         }));
         QCOMPARE(reader.wait(10s), followed ? 42 : kDefaultLevel);
         QCOMPARE(opens.wasOpened(), followed);
@@ -1117,8 +1122,7 @@ private slots:
         QVERIFY(giveToPlainUser(env));
         if (link == "niveaux")
             QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
-        QCOMPARE(::symlink(pointsTo.constData(), link.constData()), 0);
-        QCOMPARE(::lchown(link.constData(), learner.uid, learner.gid), 0);
+        QVERIFY(plantLink(link.constData(), pointsTo.constData(), learner.uid, learner.gid));
         CapturedStderr err;
         QVERIFY(!env.records().writeIfHigher(RecordFile::niveauSol, 2));
         QCOMPARE(QDir(QStringLiteral("private")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -1182,8 +1186,7 @@ private slots:
                 [&](const QString& call) {
                     if (swapped || call != QStringLiteral("open ") + record)
                         return;
-                    swapped = ::symlink("../elsewhere/sol.kzl", "niveaux/sol.kzl.link") == 0 &&
-                              ::lchown("niveaux/sol.kzl.link", kOtherUser, kOtherUser) == 0 &&
+                    swapped = plantLink("niveaux/sol.kzl.link", "../elsewhere/sol.kzl", kOtherUser) &&
                               ::rename("niveaux/sol.kzl.link", RecordFile::niveauSol) == 0;
                 },
                 test::DiskCalls::Reads);
