@@ -303,7 +303,13 @@ private slots:
                 ::_exit(2);
         });
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kOpenAnOutput)});
+        // The plain user runs a copy of this program from the folder above: the build may lie in a
+        // folder only its owner may enter.
+        const QString program = folder.filePath(QStringLiteral("player"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                   | QFileDevice::ExeOther));
+        child.start(program, {QString::fromLatin1(kOpenAnOutput)});
         QVERIFY(child.waitForFinished(10000));
         QCOMPARE(child.exitCode(), 0);
         QVERIFY2(!QFile::exists(started), "a sound server was started");
