@@ -373,6 +373,17 @@ QStringList wokenBetween(const std::map<QString, qlonglong>& before, const std::
     return woken;
 }
 
+// How many times the threads were switched to, in all, between two counts.
+qlonglong wakeUpsBetween(const std::map<QString, qlonglong>& before, const std::map<QString, qlonglong>& after)
+{
+    qlonglong total = 0;
+    for (const auto& [thread, switches] : after) {
+        const auto earlier = before.find(thread);
+        total += switches - (earlier == before.end() ? 0 : earlier->second);
+    }
+    return total;
+}
+
 constexpr char kPlayFromCommands[] = "--play-from-commands";
 
 // In the child that ChildPlayer starts: a player that plays the numbers read from standard input,
@@ -896,6 +907,32 @@ private slots:
         }
         if (!toItsEnd)
             QVERIFY2(allHeard(playAndJudge(player, kFiveSounds)), "see the lines above");
+    }
+
+    // A server that hangs for minutes keeps no processor awake: once the hang is said, the
+    // program's threads sleep, the sound thread looking again once a second, until the server
+    // answers, and its answer is still said.
+    void threadsSleepWhileTheServerHangs()
+    {
+        SoundPlayer player;
+        QVERIFY(readyPlayer(player));
+        CapturedStderr err;
+        player.play(kLongNote);
+        QTest::qWait(100);
+        g_server->hang();
+        auto goOn = qScopeGuard([] { g_server->answer(); });
+        QTRY_VERIFY_WITH_TIMEOUT(err.text().contains(QStringLiteral("does not answer")), 3000);
+        const std::map<QString, qlonglong> before = timesEachThreadWasSwitchedTo();
+        constexpr int kHangMs = 4000;
+        QTest::qWait(kHangMs);
+        const std::map<QString, qlonglong> after = timesEachThreadWasSwitchedTo();
+        const qlonglong wakeUps = wakeUpsBetween(before, after);
+        qInfo("%lld wake-ups in %d ms of the hang: %s", wakeUps, kHangMs,
+              qPrintable(wokenBetween(before, after).join(QStringLiteral(", "))));
+        QVERIFY2(wakeUps <= 2 * kHangMs / 1000, qPrintable(wokenBetween(before, after).join(QStringLiteral(", "))));
+        goOn.dismiss();
+        g_server->answer();
+        QTRY_VERIFY_WITH_TIMEOUT(err.text().contains(QStringLiteral("answers again")), 3000);
     }
 
     // The only output device goes while a sound plays, and a microphone's volume keeps changing, as

@@ -133,8 +133,9 @@ private:
         switch (state()) {
         case SoundPlayer::Output::Ready:
             // While a sound plays, the thread looks again as soon as a silent server would count
-            // as hung, so a hang is said when it is one, not up to a watch later.
-            if (m_output.isSounding()) {
+            // as hung, so a hang is said when it is one, not up to a watch later. A hang once said
+            // is only watched for its end: a server that hangs for minutes keeps no processor awake.
+            if (m_output.isSounding() && !m_heldSince) {
                 const auto held = std::chrono::ceil<milliseconds>(m_output.heldFrom() - SteadyClock::now());
                 return std::clamp(held, milliseconds(1), kWatch);
             }
