@@ -57,6 +57,10 @@ enum class End { Chase, KeySignatures, Symbols, WonDialog };
 // What stands in a record's place that is no file at all, and that opening could act on.
 enum class Special { Pipe, Device, Socket };
 
+// When a pipe and the record exchange names, as whoever owns both may do in a shared folder: at the
+// very open of the record, there where no /proc shows a process's descriptors, or over and over.
+enum class PipeSwap { AtTheOpen, AtTheOpenWithoutProc, OverAndOver };
+
 // Whose folder holds a record another user may let the learner write.
 enum class SharedFolder {
     Learners,             // the learner's own
@@ -363,6 +367,7 @@ Q_DECLARE_METATYPE(Unreadable)
 Q_DECLARE_METATYPE(End)
 Q_DECLARE_METATYPE(Planted)
 Q_DECLARE_METATYPE(Special)
+Q_DECLARE_METATYPE(PipeSwap)
 Q_DECLARE_METATYPE(SharedFolder)
 
 class RecordsTest : public QObject {
@@ -775,6 +780,85 @@ private slots:
         QVERIFY(!S_ISREG(after.st_mode));
     }
 
+    // What is judged a regular file is the file opened: a pipe that takes the record's name
+    // between the two is never opened, so the writer waiting on it is never let through, and no
+    // open of a record ever waits on a pipe, even where /proc is missing and the record must be
+    // opened by its name again.
+    void pipeExchangedWithTheRecordIsNeverOpened_data()
+    {
+        QTest::addColumn<PipeSwap>("swap");
+        QTest::addColumn<bool>("saving"); // a save opens the record, else a read
+        QTest::addColumn<bool>("writerWaits");
+        QTest::newRow("read, at its very open") << PipeSwap::AtTheOpen << false << true;
+        QTest::newRow("save, at its very open") << PipeSwap::AtTheOpen << true << true;
+        QTest::newRow("read, at its very open, no /proc") << PipeSwap::AtTheOpenWithoutProc << false << false;
+        QTest::newRow("reads, over and over, a writer waiting") << PipeSwap::OverAndOver << false << true;
+        QTest::newRow("saves, over and over, a writer waiting") << PipeSwap::OverAndOver << true << true;
+        QTest::newRow("reads, over and over, no writer") << PipeSwap::OverAndOver << false << false;
+    }
+    void pipeExchangedWithTheRecordIsNeverOpened()
+    {
+        QFETCH(PipeSwap, swap);
+        QFETCH(bool, saving);
+        QFETCH(bool, writerWaits);
+        TestEnv env(Edition::English, false);
+        env.writeFile(RecordFile::niveauSol, "3\r\n");
+        // The pipe, under a second name that no exchange moves, where the writer waits.
+        QCOMPARE(::mkfifo("niveaux/swap", 0666), 0);
+        QCOMPARE(::link("niveaux/swap", "pipe"), 0);
+        ChildProcess writer;
+        if (writerWaits)
+            QVERIFY(writer.start([] { return ::open("pipe", O_WRONLY | O_CLOEXEC) >= 0 ? 0 : 1; }));
+        const auto exchange = [] { return ::renameat2(AT_FDCWD, RecordFile::niveauSol, AT_FDCWD, "niveaux/swap", RENAME_EXCHANGE) == 0; };
+        ChildProcess exchanger;
+        if (swap == PipeSwap::OverAndOver)
+            QVERIFY(exchanger.start([&exchange] {
+                for (;;)
+                    exchange();
+                return 0;
+            }));
+        const QString record = QDir(env.path("niveaux")).canonicalPath() + QStringLiteral("/sol.kzl");
+        ChildProcess program;
+        QVERIFY(program.start([&] {
+            if (swap == PipeSwap::OverAndOver) {
+                // The disk's own calls, many times over, so the exchange falls between any two.
+                for (int i = 0; i < 5000; ++i) {
+                    const auto place = recorddisk::findPlace(RecordFile::niveauSol, recorddisk::Walking::ToRead);
+                    if (const auto* found = std::get_if<recorddisk::Place>(&place))
+                        saving ? recorddisk::openForSave(*found) : recorddisk::openAt(*found);
+                }
+                return 0;
+            }
+            test::DiskCalls watch;
+            bool swapped = false;
+            const bool watching = watch.start(
+                [&](const QString& call) {
+                    if (!swapped && (call == QStringLiteral("open ") + record || call == QStringLiteral("reopen ") + record))
+                        swapped = exchange();
+                },
+                test::DiskCalls::Reads,
+                [&swap](const QString& call) {
+                    return swap == PipeSwap::AtTheOpenWithoutProc && call.startsWith(QStringLiteral("reopen ")) ? ENOENT : 0;
+                });
+            if (!watching)
+                return 2;
+            TestClock clock;
+            Records records(clock);
+            if (saving)
+                records.writeIfHigher(RecordFile::niveauSol, 5);
+            else
+                records.lire_nombre(RecordFile::niveauSol, kDefaultLevel);
+            return swapped ? 0 : 3;
+        }));
+        QCOMPARE(program.wait(20s), 0);
+        QVERIFY2(!writerWaits || writer.wait(200ms) == -1, "the pipe was opened, and its writer let through");
+        exchanger.kill();
+        // The record is whole, under one of the two names.
+        struct stat status {};
+        const char* holder = ::lstat(RecordFile::niveauSol, &status) == 0 && S_ISREG(status.st_mode) ? RecordFile::niveauSol : "niveaux/swap";
+        QCOMPARE(env.readFile(QString::fromLatin1(holder)), QByteArray("3\r\n"));
+    }
+
     // Progress is written only above what the file holds at the moment of writing; a file with
     // no number in the valid range holds nothing to keep.
     void writesOnlyAboveWhatTheFileHolds_data()
@@ -1184,7 +1268,7 @@ private slots:
             bool swapped = false;
             const bool watching = watch.start(
                 [&](const QString& call) {
-                    if (swapped || call != QStringLiteral("open ") + record)
+                    if (swapped || (call != QStringLiteral("open ") + record && call != QStringLiteral("reopen ") + record))
                         return;
                     swapped = plantLink("niveaux/sol.kzl.link", "../elsewhere/sol.kzl", kOtherUser) &&
                               ::rename("niveaux/sol.kzl.link", RecordFile::niveauSol) == 0;

@@ -485,27 +485,40 @@ std::variant<Place, WalkError> findPlace(const QByteArray& path, Walking walking
 
 namespace {
 
-// The regular file at `place`, judged in the folder held before it is opened, so that a pipe, a
-// device or a socket is never opened, and opened without following a link (ELOOP when a link took
-// its place since the walk). Opened for reading and writing when `forWriting` and the saver may
+// Opens, with `access`, the very file that `named` only names, through the process's own view of
+// its descriptors: what is opened is what was judged, whatever has taken its name since. Where that
+// view is missing (no /proc), the file is opened by its name again, without following a link, and
+// neither waiting on a pipe nor making a device the program's terminal, should one have taken the
+// name meanwhile: the caller's check on the descriptor turns it away.
+int reopen(const Descriptor& named, const Place& place, int access)
+{
+    const QByteArray held = QByteArray("/proc/self/fd/") + QByteArray::number(named.get());
+    const int fd = ::open(held.constData(), access | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    return ::openat(place.folder.fd(), place.name.constData(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// The regular file at `place`. Its name is opened once as a name only, which opens nothing of what
+// it names (no pipe, device or socket) and follows no link (ELOOP when a link took the record's
+// place since the walk); what it names is judged on that descriptor, and only a regular file is
+// then opened, through it. Opened for reading and writing when `forWriting` and the saver may
 // write it, else for reading only. Checked again on the descriptor.
 Opened openRegular(const Place& place, bool forWriting)
 {
-    const int folder = place.folder.fd();
-    const char* name = place.name.constData();
-    struct stat found {};
-    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0)
+    const Descriptor named(::openat(place.folder.fd(), place.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!named.isOpen())
         return ReadError{errno};
-    if (S_ISLNK(found.st_mode))
+    const std::optional<struct stat> found = statusOf(named.get());
+    if (!found)
+        return ReadError{errno};
+    if (S_ISLNK(found->st_mode))
         return ReadError{ELOOP};
-    if (!S_ISREG(found.st_mode))
+    if (!S_ISREG(found->st_mode))
         return ReadError{kNotARegularFile};
-    // Should a pipe or a device take the file's place after all, the open neither waits on it nor
-    // makes it the program's terminal, and the check on the descriptor turns it away.
-    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = forWriting ? ::openat(folder, name, O_RDWR | flags) : -1;
+    int fd = forWriting ? reopen(named, place, O_RDWR) : -1;
     if (!forWriting || (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)))
-        fd = ::openat(folder, name, O_RDONLY | flags);
+        fd = reopen(named, place, O_RDONLY);
     if (fd < 0)
         return ReadError{errno};
     Descriptor file(fd);

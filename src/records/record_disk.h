@@ -120,10 +120,12 @@ std::variant<Place, WalkError> findPlace(const QByteArray& path, Walking walking
 // A record opened for reading, or why it could not be.
 using Opened = std::variant<Descriptor, ReadError>;
 
-// Opens the record at `place` for reading only, if it is a regular file: what stands there is
-// judged in the folder held before it is opened, so a pipe, a device or a socket is never opened
-// (kNotARegularFile), and the record is opened without following a link (ELOOP when a link took
-// its place since the walk). Checked again on the descriptor.
+// Opens the record at `place` for reading only, if it is a regular file: its name is taken once,
+// as a name only, without following a link (ELOOP when a link took its place since the walk), what
+// it names is judged, and that very file is opened through it, so a pipe, a device or a socket is
+// never opened (kNotARegularFile), not even one that takes the record's name in between. Only
+// where /proc is missing is the record opened by its name again, never waiting on a pipe nor
+// taking a terminal; checked again on the descriptor.
 Opened openAt(const Place& place);
 // Opens the record at `place` for a save, to lock it and read it, as openAt() does, but for
 // reading and writing where the saver may write it, else for reading only.
