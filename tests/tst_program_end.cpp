@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -32,24 +34,21 @@ constexpr char kRunTheProgram[] = "--run-the-program";
 constexpr char kExitFromAThread[] = "--exit-from-a-thread";
 constexpr char kReady[] = "ready";
 
-// In the program that a test starts: a level won while another program holds the level folder's
-// lock, so its save waits; says so once the program runs. With `exitFromAThread`, a thread other
-// than the UI's then calls exit(), as a library might.
+// The program as it starts, with a level won while another program holds the level record's lock,
+// so its save waits; says so once the program runs. With `exitFromAThread`, a thread other than
+// the UI's then calls exit(), as a library might.
 int runWithAHeldUpSave(int argc, char** argv, bool exitFromAThread)
 {
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    installFonts();
-    Program program(Edition::English);
-    if (program.records().writeIfHigher(QString::fromLatin1(RecordFile::niveauSol), 2))
-        return 3; // the lock was not held: nothing would wait
-    QTimer::singleShot(0, [exitFromAThread] {
-        std::puts(kReady);
-        std::fflush(stdout);
-        if (exitFromAThread)
-            std::thread([] { std::exit(0); }).detach();
+    return runProgram(argc, argv, Edition::English, [exitFromAThread](Program& program) {
+        if (program.records().writeIfHigher(QString::fromLatin1(RecordFile::niveauSol), 2))
+            std::_Exit(3); // the lock was not held: nothing would wait
+        QTimer::singleShot(0, [exitFromAThread] {
+            std::puts(kReady);
+            std::fflush(stdout);
+            if (exitFromAThread)
+                std::thread([] { std::exit(0); }).detach();
+        });
     });
-    return program.run();
 }
 
 // How the program is ended.
@@ -124,6 +123,12 @@ public:
 
     QProcess& process() { return m_process; }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+    // The names in the level folder.
+    QStringList levelFolder() const
+    {
+        return QDir(m_folder.filePath(QStringLiteral("niveaux"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     QByteArray record() const
     {
@@ -232,6 +237,39 @@ private slots:
         QCOMPARE(program.process().exitCode(), 1);
         QCOMPARE(program.record(), QByteArray("2\r\n"));
         server.answer();
+    }
+
+    // A file-size limit (`ulimit -f`) is met as a full disk is: the program starts, and its sound
+    // server's shared memory and its saves fail instead of ending it. A level won under the limit
+    // is named with its value, no new file is left, and the program plays on until it is ended.
+    void fileSizeLimitFailsSavesNotTheProgram()
+    {
+        test::PrivateSoundServer server;
+        QString reason;
+        QVERIFY2(server.start(&reason), qPrintable(reason));
+        QProcessEnvironment environment = offscreen();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        ProgramWithAHeldUpSave program;
+        QVERIFY(program.start(environment, {}, [] {
+            const rlimit none{0, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        }));
+        // Real time: the sound thread connects on its own, after the board shows.
+        QTRY_VERIFY_WITH_TIMEOUT(!server.streamReports().isEmpty(), 10000);
+        program.letGo();
+        QString said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += QString::fromLocal8Bit(program.process().readAllStandardError())).contains(QStringLiteral("the value 2 is lost")),
+            5000);
+        const QString cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(said.contains(QStringLiteral("could not save niveaux/sol.kzl: %1").arg(cause)), qPrintable(said));
+        QCOMPARE(program.levelFolder(), QStringList{QStringLiteral("sol.kzl")});
+        QCOMPARE(program.process().state(), QProcess::Running);
+        program.signal(SIGTERM);
+        QVERIFY(program.process().waitForFinished(5000));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        QCOMPARE(program.record(), QByteArray("1\r\n"));
     }
 
     // A program started with SIGHUP and SIGINT ignored, as `nohup` starts it, was meant to outlive

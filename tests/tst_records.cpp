@@ -33,6 +33,7 @@
 #include "fixture/plain_user.h"
 #include "fixture/test_env.h"
 #include "forms/flags.h"
+#include "forms/platform.h"
 #include "reading_fixture.h"
 
 using namespace kz;
@@ -374,6 +375,9 @@ class RecordsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A file-size limit stops a write here as it stops one in the programs, which start so.
+    void initTestCase() { letFileSizeLimitFailWrites(); }
+
     void writesTheRecordBytes_data()
     {
         QTest::addColumn<qint64>("value");
@@ -474,7 +478,6 @@ private slots:
         env.writeFile(RecordFile::scoreSol, "3\r\n");
         ChildProcess child;
         QVERIFY(child.start([room] {
-            std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{room, room};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 2;

@@ -79,14 +79,17 @@ void Program::endNow(int code)
     std::_Exit(code);
 }
 
-int runProgram(int argc, char** argv, Edition edition)
+int runProgram(int argc, char** argv, Edition edition, const std::function<void(Program&)>& beforeStart)
 {
+    letFileSizeLimitFailWrites();
     QApplication app(argc, argv);
     useUtf8CharacterSet();
     app.setApplicationName(QString::fromUtf8(editionTitle(edition)));
     app.setQuitOnLastWindowClosed(false); // only the board's shut-down ends the program
     installFonts();
     Program program(edition);
+    if (beforeStart)
+        beforeStart(program);
     return program.run();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "records/records.h"
 #include "sound/sound_player.h"
 #include "forms/clock.h"
@@ -47,6 +49,8 @@ private:
 };
 
 // Runs one edition: the board opens, and the program ends through the board's shut-down.
-int runProgram(int argc, char** argv, Edition edition);
+// `beforeStart`, if given, runs once the program's parts are built and before the board opens,
+// where a test sets up what the program is to meet.
+int runProgram(int argc, char** argv, Edition edition, const std::function<void(Program&)>& beforeStart = {});
 
 } // namespace kz

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <langinfo.h>
 
@@ -28,6 +29,8 @@ void retirer_fermer(QWidget* window)
     window->setWindowFlag(Qt::CustomizeWindowHint, true);
     window->setWindowFlag(Qt::WindowCloseButtonHint, false);
 }
+
+void letFileSizeLimitFailWrites() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void useUtf8CharacterSet()
 {

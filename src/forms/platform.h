@@ -14,6 +14,12 @@ void centrer_fenetre(QWidget* window);
 // Removes the window's close box; the window then ignores close requests (see Form).
 void retirer_fermer(QWidget* window);
 
+// Makes a write past the file-size limit (`ulimit -f`) fail with EFBIG, as a full disk fails one,
+// where it would end the program with SIGXFSZ: a save then names the value it could not keep, and
+// the sound server's shared memory, which libraries size with ftruncate, falls back to its own.
+// Call first thing, before any library writes a file.
+void letFileSizeLimitFailWrites();
+
 // Makes the C library's character set UTF-8, as Qt 6 takes it to be, keeping the language of the
 // locale; needed after the application object exists, whose start sets the locale from the
 // environment. Call before any window shows.
