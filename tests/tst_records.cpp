@@ -1045,6 +1045,7 @@ private slots:
         QTest::newRow("another user's link") << Planted::Record << uid_t(0) << 01777 << kOtherUser << false << false;
         QTest::newRow("a learner's link, saved by root") << Planted::Record << learner << 0755 << learner << true << false;
         QTest::newRow("the learner's own link") << Planted::Record << uid_t(0) << 01777 << learner << false << true;
+        QTest::newRow("the learner's own link, in the learner's folder") << Planted::Record << learner << 0755 << learner << false << true;
         QTest::newRow("root's link") << Planted::Record << uid_t(0) << 0755 << uid_t(0) << false << true;
         QTest::newRow("root's own link, saved by root") << Planted::Record << learner << 0755 << uid_t(0) << true << true;
         QTest::newRow("the folder owner's link, in a sticky folder") << Planted::Record << kOtherUser << 01777 << kOtherUser << false << false;
@@ -1053,6 +1054,7 @@ private slots:
         QTest::newRow("another user's link as the record folder") << Planted::Folder << uid_t(0) << 01777 << kOtherUser << false << false;
         QTest::newRow("the folder owner's link as the record folder") << Planted::Folder << kOtherUser << 01777 << kOtherUser << false << false;
         QTest::newRow("own link as the record folder") << Planted::Folder << uid_t(0) << 01777 << learner << false << true;
+        QTest::newRow("own link as the record folder, in the learner's folder") << Planted::Folder << learner << 0755 << learner << false << true;
         QTest::newRow("a learner's link as the record folder, saved by root") << Planted::Folder << learner << 0755 << learner << true << false;
     }
     void followsOnlyLinksTheSaverMayTrust()
@@ -1063,10 +1065,10 @@ private slots:
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, byRoot);
         QFETCH(bool, saved);
-        if (::geteuid() != 0)
-            QSKIP("only root can make links of other users; run the tests as root to try it");
-        TestEnv env(Edition::English, false);
         const PlainUser learner = test::plainUser();
+        if (::geteuid() != 0 && (byRoot || folderOwner != learner.uid || linkOwner != learner.uid || planted == Planted::FurtherOn))
+            QSKIP("only root can make files and links of other users; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
         const uid_t targetOwner = byRoot ? 0 : learner.uid;
         // The file the link leads to: a learner's own notes, or root's.
         const QString target = planted == Planted::Folder ? QStringLiteral("store/sol.kzl") : QStringLiteral("store/notes.txt");
@@ -1077,7 +1079,8 @@ private slots:
         QCOMPARE(::chown(targetName.constData(), targetOwner, targetOwner), 0);
         QCOMPARE(::chmod(targetName.constData(), 0600), 0);
         QCOMPARE(::chmod("shared", 01777), 0);
-        QVERIFY(plantLink("shared/notes.txt", "../store/notes.txt", kOtherUser));
+        if (planted == Planted::FurtherOn)
+            QVERIFY(plantLink("shared/notes.txt", "../store/notes.txt", kOtherUser));
         const char* link = planted == Planted::Folder ? "niveaux" : RecordFile::niveauSol;
         const QByteArray pointsTo = planted == Planted::Folder      ? "store"
                                     : planted == Planted::FurtherOn ? "../shared/notes.txt"
@@ -1085,7 +1088,7 @@ private slots:
         const char* folder = planted == Planted::Folder ? "." : "niveaux";
         if (planted == Planted::Folder)
             QVERIFY(QDir().rmdir(QStringLiteral("niveaux")));
-        QCOMPARE(::chown(folder, folderOwner, 0), 0);
+        QCOMPARE(::chown(folder, folderOwner, gid_t(-1)), 0);
         QCOMPARE(::chmod(folder, mode_t(folderMode)), 0);
         QVERIFY(plantLink(link, pointsTo.constData(), linkOwner));
         ChildProcess saver;
@@ -1119,23 +1122,26 @@ private slots:
         QTest::addColumn<bool>("pipe");     // the link leads to a pipe where a writer waits, else to notes
         QTest::addColumn<uid_t>("linkOwner");
         QTest::addColumn<bool>("byRoot");   // root reads, else the learner
+        QTest::addColumn<bool>("classFolder"); // the link stands in a shared folder of root's, else the learner's own
         QTest::addColumn<bool>("followed");
         const uid_t learner = test::plainUser().uid;
-        QTest::newRow("another user's link to a pipe") << true << kOtherUser << false << false;
-        QTest::newRow("another user's link to the learner's notes") << false << kOtherUser << false << false;
-        QTest::newRow("a learner's link to root's notes, read by root") << false << learner << true << false;
-        QTest::newRow("the learner's own link") << false << learner << false << true;
+        QTest::newRow("another user's link to a pipe") << true << kOtherUser << false << true << false;
+        QTest::newRow("another user's link to the learner's notes") << false << kOtherUser << false << true << false;
+        QTest::newRow("a learner's link to root's notes, read by root") << false << learner << true << true << false;
+        QTest::newRow("the learner's own link") << false << learner << false << true << true;
+        QTest::newRow("the learner's own link, in the learner's folder") << false << learner << false << false << true;
     }
     void readsFollowOnlyLinksTheReaderMayTrust()
     {
         QFETCH(bool, pipe);
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, byRoot);
+        QFETCH(bool, classFolder);
         QFETCH(bool, followed);
-        if (::geteuid() != 0)
-            QSKIP("only root can make links of other users; run the tests as root to try it");
-        TestEnv env(Edition::English, false);
         const PlainUser learner = test::plainUser();
+        if (::geteuid() != 0 && (pipe || byRoot || classFolder || linkOwner != learner.uid))
+            QSKIP("only root can make files and links of other users; run the tests as root to try it");
+        TestEnv env(Edition::English, false);
         QVERIFY(QDir().mkdir(QStringLiteral("store")));
         const char* target = pipe ? "store/pipe" : "store/notes.txt";
         const uid_t targetOwner = pipe ? kOtherUser : byRoot ? 0 : learner.uid;
@@ -1148,8 +1154,10 @@ private slots:
         for (const char* owned : {"store", target})
             QCOMPARE(::chown(owned, targetOwner, targetOwner), 0);
         QVERIFY(giveToPlainUser(env));
-        QCOMPARE(::chown("niveaux", 0, 0), 0); // a shared class folder
-        QCOMPARE(::chmod("niveaux", 01777), 0);
+        if (classFolder) {
+            QCOMPARE(::chown("niveaux", 0, 0), 0);
+            QCOMPARE(::chmod("niveaux", 01777), 0);
+        }
         const QByteArray pointsTo = QByteArray("../") + target;
         QVERIFY(plantLink(RecordFile::niveauSol, pointsTo.constData(), linkOwner));
         ChildProcess writer; // waits on the pipe for a reader
