@@ -24,7 +24,6 @@
 #include "records/records.h"
 #include "editions/program.h"
 #include "fixture/sound_server.h"
-#include "forms/platform.h"
 
 using namespace kz;
 

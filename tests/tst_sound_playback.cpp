@@ -361,27 +361,22 @@ std::map<QString, qlonglong> timesEachThreadWasSwitchedTo()
     return switched;
 }
 
-// The threads that were switched to between two counts, with how often.
-QStringList wokenBetween(const std::map<QString, qlonglong>& before, const std::map<QString, qlonglong>& after)
+// The threads that were switched to between two counts, each with how often, and how often in all.
+struct Woken {
+    QStringList threads;
+    qlonglong total = 0;
+};
+Woken wokenBetween(const std::map<QString, qlonglong>& before, const std::map<QString, qlonglong>& after)
 {
-    QStringList woken;
+    Woken woken;
     for (const auto& [thread, switches] : after) {
         const auto earlier = before.find(thread);
-        if (earlier == before.end() || switches != earlier->second)
-            woken << QStringLiteral("%1: %2").arg(thread).arg(switches - (earlier == before.end() ? 0 : earlier->second));
+        const qlonglong more = switches - (earlier == before.end() ? 0 : earlier->second);
+        if (more != 0)
+            woken.threads << QStringLiteral("%1: %2").arg(thread).arg(more);
+        woken.total += more;
     }
     return woken;
-}
-
-// How many times the threads were switched to, in all, between two counts.
-qlonglong wakeUpsBetween(const std::map<QString, qlonglong>& before, const std::map<QString, qlonglong>& after)
-{
-    qlonglong total = 0;
-    for (const auto& [thread, switches] : after) {
-        const auto earlier = before.find(thread);
-        total += switches - (earlier == before.end() ? 0 : earlier->second);
-    }
-    return total;
 }
 
 constexpr char kPlayFromCommands[] = "--play-from-commands";
@@ -656,7 +651,7 @@ private slots:
         const std::map<QString, qlonglong> before = timesEachThreadWasSwitchedTo();
         QVERIFY(before.size() >= 2); // the sound thread and libpulse's, at least
         QTest::qWait(2500);
-        const QStringList woken = wokenBetween(before, timesEachThreadWasSwitchedTo());
+        const QStringList woken = wokenBetween(before, timesEachThreadWasSwitchedTo()).threads;
         QVERIFY2(woken.isEmpty(), qPrintable(woken.join(QStringLiteral(", "))));
         const int suspending = g_server->letIdleSinksSuspend();
         QVERIFY(suspending >= 0);
@@ -925,11 +920,10 @@ private slots:
         const std::map<QString, qlonglong> before = timesEachThreadWasSwitchedTo();
         constexpr int kHangMs = 4000;
         QTest::qWait(kHangMs);
-        const std::map<QString, qlonglong> after = timesEachThreadWasSwitchedTo();
-        const qlonglong wakeUps = wakeUpsBetween(before, after);
-        qInfo("%lld wake-ups in %d ms of the hang: %s", wakeUps, kHangMs,
-              qPrintable(wokenBetween(before, after).join(QStringLiteral(", "))));
-        QVERIFY2(wakeUps <= 2 * kHangMs / 1000, qPrintable(wokenBetween(before, after).join(QStringLiteral(", "))));
+        const Woken woken = wokenBetween(before, timesEachThreadWasSwitchedTo());
+        const QString threads = woken.threads.join(QStringLiteral(", "));
+        qInfo("%lld wake-ups in %d ms of the hang: %s", woken.total, kHangMs, qPrintable(threads));
+        QVERIFY2(woken.total <= 2 * kHangMs / 1000, qPrintable(threads));
         goOn.dismiss();
         g_server->answer();
         QTRY_VERIFY_WITH_TIMEOUT(err.text().contains(QStringLiteral("answers again")), 3000);
